@@ -1,0 +1,44 @@
+// The key-value preference store: 32-bit integers and texts by key, has-key, delete-all.
+// Two backends: a durable SQLite file (every set is committed before it returns) and an
+// in-memory one for tests. Game code sees only this interface.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace platform {
+
+class Prefs {
+public:
+    using Value = std::variant<int32_t, std::string>;
+    virtual ~Prefs() = default;
+
+    // A read names the default returned when the key is absent (or holds the other kind);
+    // nothing is written on a read.
+    virtual int32_t GetInt(const std::string& key, int32_t def) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& def) const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, int32_t value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Every stored key with its value, for the automation protocol and tests.
+    virtual std::map<std::string, Value> All() const = 0;
+
+    static std::unique_ptr<Prefs> InMemory();
+};
+
+// Result of opening the durable store.
+struct PrefsOpenResult {
+    std::unique_ptr<Prefs> prefs;  // null when the store cannot be used at all
+    std::string error;             // why prefs is null (for example another instance holds it)
+    std::string notice;            // one line to show once (for example a damaged file moved aside)
+};
+
+// Opens (creating if needed) dir/prefs.sqlite3. Refuses when another process holds the save.
+PrefsOpenResult OpenSqlitePrefs(const std::string& dir);
+
+}  // namespace platform
