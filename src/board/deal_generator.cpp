@@ -61,16 +61,19 @@ int TileDeal::PoolSize(MATCH_TYPE kind) const {
     return 0;
 }
 
-std::vector<int>& TileDeal::Used(MATCH_TYPE kind) {
+// The used list of a kind, for const and non-const callers alike.
+template <class Deal>
+auto& UsedOf(Deal& d, MATCH_TYPE kind) {
     switch (kind) {
-        case MATCH_TYPE::CHI: return temp_Chi;
-        case MATCH_TYPE::PENG: return temp_Peng;
-        case MATCH_TYPE::GANG: return temp_Gang;
+        case MATCH_TYPE::CHI: return d.temp_Chi;
+        case MATCH_TYPE::PENG: return d.temp_Peng;
+        case MATCH_TYPE::GANG: return d.temp_Gang;
         case MATCH_TYPE::KEZI: break;
     }
-    return temp_Kezi;
+    return d.temp_Kezi;
 }
-const std::vector<int>& TileDeal::Used(MATCH_TYPE kind) const { return const_cast<TileDeal*>(this)->Used(kind); }
+std::vector<int>& TileDeal::Used(MATCH_TYPE kind) { return UsedOf(*this, kind); }
+const std::vector<int>& TileDeal::Used(MATCH_TYPE kind) const { return UsedOf(*this, kind); }
 
 int TileDeal::DrawUnused(MATCH_TYPE kind, int index) {
     const std::vector<int>& used = Used(kind);

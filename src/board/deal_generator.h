@@ -33,7 +33,8 @@ public:
 
     // Builds and shuffles the deal into temp_Tiles. Returns false and changes nothing when
     // `kinds` or `groups` is not positive; the caller then starts no spawning. `level` is the
-    // current level number (level 1 gets smaller PENG and GANG pools).
+    // current level number (level 1 gets smaller PENG and GANG pools). Only data that
+    // Check_TileGroups rejects (an empty list) can leave temp_Tiles empty.
     bool Create_Tiles(const Group_Groups& source, int kinds, int groups, int inverses, int rule_type,
                       int matchType, int level);
 

@@ -1,3 +1,5 @@
+// Meld finders: partner lists, the bar's order and ties, face sets, debug lines, and the
+// auto-match's table finders and pass count.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

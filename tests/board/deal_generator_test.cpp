@@ -1,3 +1,5 @@
+// Deal generation: pools per rule, level-1 trimming, repetition order, exhausted pools,
+// kind draws, the shuffle's bound and seeded determinism.
 #include <algorithm>
 #include <map>
 #include <set>

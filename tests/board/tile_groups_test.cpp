@@ -1,3 +1,5 @@
+// The shipped "TileGroups" resource and its reader: data expectations, every group melding,
+// the tutorial deal clearing in order, and clear errors for broken text or broken data.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

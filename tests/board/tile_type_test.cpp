@@ -1,3 +1,5 @@
+// Tile catalogue: face values and names, the family partition and body choice, face meshes.
+// Guards the numbers that saves, data and the automation protocol depend on.
 #include <gtest/gtest.h>
 
 #include "board/tile_type.h"
