@@ -73,6 +73,7 @@ void PointerRouter::HandlePointer(bool down, bool held, bool up, glm::vec2 point
         glm::vec2 moved = point - pressAt_;
         if (scroll_ && !dragging_ && glm::dot(moved, moved) > kDragThreshold * kDragThreshold) {
             dragging_ = true;
+            last_ = pressAt_;  // the content follows the finger from where it went down
             if (pressed_) pressed_->pressed = false;
             pressed_ = nullptr;
         }
@@ -150,7 +151,7 @@ std::string ClickButton(Widget& root, PointerRouter& router, const std::string& 
             if (auto* b = w->As<ButtonWidget>()) candidates.push_back(b);
         if (candidates.empty())
             return named.empty() ? "No button named '" + nameOrPath + "'."
-                                 : "'" + nameOrPath + "' is a " + WidgetKindName(named[0]->Kind()) + ", not a button.";
+                                 : "'" + nameOrPath + "' is " + (named[0]->Kind() == WidgetKind::Image ? "an " : "a ") + WidgetKindName(named[0]->Kind()) + ", not a button.";
     }
     std::string firstError, visibleError;
     for (ButtonWidget* b : candidates) {

@@ -42,7 +42,7 @@ public:
         if (!w) {
             missing_.push_back(path);
         } else if (!(slot = w->template As<T>())) {
-            wrong_.push_back(path + " is a " + WidgetKindName(w->Kind()) + ", expected " + Expected(static_cast<T*>(nullptr)));
+            wrong_.push_back(path + " is " + A(WidgetKindName(w->Kind())) + ", expected " + A(Expected(static_cast<T*>(nullptr))));
         }
         return slot;
     }
@@ -51,6 +51,7 @@ public:
     std::string Error() const;
 
 private:
+    static std::string A(const char* kind) { return (kind[0] == 'i' ? "an " : "a ") + std::string(kind); }
     static const char* Expected(Widget*) { return "widget"; }
     static const char* Expected(TextWidget*) { return "text"; }
     static const char* Expected(ImageWidget*) { return "image"; }
