@@ -41,10 +41,20 @@ ButtonWidget* ButtonFor(Widget* w) {
     return nullptr;
 }
 
-bool PointerRouter::InTree(const Widget* w) const { return w && root_->IsAncestorOf(w); }
+namespace {
+// Searches down from the root so a widget destroyed since the press is never dereferenced.
+bool Holds(const Widget& at, const Widget* w) {
+    if (&at == w) return true;
+    for (const auto& c : at.Children())
+        if (Holds(*c, w)) return true;
+    return false;
+}
+}  // namespace
+
+bool PointerRouter::InTree(const Widget* w) const { return w && Holds(*root_, w); }
 
 void PointerRouter::Cancel() {
-    if (pressed_ && InTree(pressed_)) pressed_->pressed = false;
+    if (InTree(pressed_)) pressed_->pressed = false;
     pressed_ = nullptr;
     scroll_ = nullptr;
     dragging_ = false;
@@ -82,7 +92,7 @@ void PointerRouter::HandlePointer(bool down, bool held, bool up, glm::vec2 point
         last_ = point;
     }
     if (up) {
-        ButtonWidget* b = pressed_;
+        ButtonWidget* b = InTree(pressed_) ? pressed_ : nullptr;
         Cancel();
         if (b && b->interactable && b->Visible() && ButtonFor(HitTest(*root_, point)) == b) b->Click();
     }

@@ -431,3 +431,48 @@ TEST(WidgetBinder, ReportsEveryMissingOrMistypedPathAtOnce) {
               "data/ui/menu.json: missing widgets Menu/Challenge, Menu/Bottom/ArcadeMode; "
               "Menu/Vitality is an image, expected a text.");
 }
+
+TEST(WidgetPointer, SurvivesTheTreeChangingUnderThePress) {
+    Canvas canvas;
+    Widget* popup = Add(canvas.Root(), "Gift", {0, 0, 1080, 1920});
+    auto* close = Add<ButtonWidget>(*popup, "GiftClose", {100, 100, 200, 100});
+    int clicks = 0;
+    // The handler destroys the popup that holds the button; the second handler still runs.
+    close->AddListener([&] { canvas.Root().Detach(popup); });
+    close->AddListener([&] { ++clicks; });
+    EXPECT_EQ(ClickButton(canvas, "GiftClose"), "");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(canvas.Find("Gift"), nullptr);
+
+    // Pressed, then destroyed before the release: nothing is clicked and nothing is touched.
+    Widget* again = Add(canvas.Root(), "Gift", {0, 0, 1080, 1920});
+    auto* ok = Add<ButtonWidget>(*again, "GiftClose", {100, 100, 200, 100});
+    ok->AddListener([&] { ++clicks; });
+    canvas.HandlePointer(true, true, false, {150, 150});
+    EXPECT_EQ(canvas.Pointer().PressedButton(), ok);
+    canvas.Root().Detach(again);
+    canvas.HandlePointer(false, true, false, {160, 150});
+    canvas.HandlePointer(false, false, true, {160, 150});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(canvas.Pointer().PressedButton(), nullptr);
+}
+
+TEST(WidgetLoader, TheDocumentedExampleLoadsAndBinds) {
+    std::string file = std::filesystem::path(__FILE__).parent_path() / "data/ui/setting.json";
+    UiLoadResult r = LoadWidgetFile(file);
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.order, 10);
+    Canvas canvas;
+    canvas.Root().AddChild(std::move(r.root));
+    TextWidget* title = nullptr;
+    ButtonWidget* close = nullptr;
+    WidgetBinder bind(canvas.Root(), file);
+    bind.Bind(title, "Setting/Panel/Title");
+    bind.Bind(close, "Setting/Panel/SettingClose");
+    ASSERT_TRUE(bind.Ok()) << bind.Error();
+    EXPECT_EQ(title->text, "设置");
+    EXPECT_THAT(ClickButton(canvas, "SettingClose"), HasSubstr("'Setting' is inactive"));
+    canvas.Find("Setting")->SetActive(true);
+    EXPECT_EQ(ClickButton(canvas, "SettingClose"), "");
+    EXPECT_EQ(close->CanvasRect(), (Rect{990 - 20 - 120, 410 + 20, 120, 120}));
+}
