@@ -115,6 +115,23 @@ TEST(WidgetClick, RefusesWithTheReasonAndClicksOtherwise) {
         menu->Detach(shop);
     }
     EXPECT_THAT(ClickButton(canvas, "Nope"), HasSubstr("No button named 'Nope'"));
+    Add<TextWidget>(*menu, "Caption", {0, 0, 10, 10});
+    EXPECT_EQ(ClickButton(canvas, "Menu/Caption"), "'Menu/Caption' is a text, not a button.");
+
+    // Of two buttons with one dispatch name, the one a player can press is taken, and a hidden one
+    // is reported only when none can be pressed.
+    Widget* result = Add(*menu, "Result", {0, 0, 1080, 1920});
+    result->SetActive(false);
+    Add<ButtonWidget>(*result, "Home", {0, 1000, 100, 100});
+    auto* home = Add<ButtonWidget>(*menu, "Home", {0, 1200, 100, 100});
+    int homeClicks = 0;
+    home->AddListener([&] { ++homeClicks; });
+    EXPECT_EQ(ClickButton(canvas, "Home"), "");
+    EXPECT_EQ(homeClicks, 1);
+    home->interactable = false;
+    EXPECT_EQ(ClickButton(canvas, "Home"), "Button 'Menu/Home' is not interactable.");
+    home->SetActive(false);
+    EXPECT_EQ(ClickButton(canvas, "Home"), "Button 'Menu/Result/Home' is not visible: 'Menu/Result' is inactive.");
     EXPECT_THAT(ClickButton(canvas, "Menu/Nope"), HasSubstr("No widget at path 'Menu/Nope'"));
 }
 
