@@ -34,13 +34,14 @@ ArcadeCellList CompleteLine(const ArcadeCellList& carried, const glm::vec2& ownC
 // Ingots a removed line pays: three per cell (a line of three pays 9, a cross of five 15).
 int ArcadePayoutCount(std::size_t cells);
 
-// Line removal: hands every tile of the line's cells to `removeTile` (cells that are not in the
-// map are skipped with the log line "检测数据异常"; emptied cells hold no tile) and returns the
-// payout, which counts every cell of the list.
+// The always-on line for a line cell that the cell-to-tile map does not know.
 void LogLineCellMissing();
 
+// The bookkeeping of ArcadeMgr.Checked: hands every tile of the line's cells to `removeTile`
+// (cells that are not in the map are skipped with the log line "检测数据异常"; emptied cells
+// hold no tile) and returns the payout, which still counts every cell of the list.
 template <class Tile, class RemoveFn>
-int Checked(const ArcadeTileDict<Tile>& dict, const ArcadeCellList& line, RemoveFn&& removeTile) {
+int Remove_Line(const ArcadeTileDict<Tile>& dict, const ArcadeCellList& line, RemoveFn&& removeTile) {
     for (const glm::vec2& cell : line) {
         if (!dict.Contains(cell)) {
             LogLineCellMissing();

@@ -92,7 +92,7 @@ TEST(ArcadeLine, RemovalHandsOutPresentTilesAndPaysForEveryCell) {
     dict.Set_CoordParam(coords, {2, 0}, nullptr);  // already removed by the other line
 
     std::vector<FakeTile*> removed;
-    int pay = Checked(dict, {{0, 0}, {1, 0}, {2, 0}, {0, 9}}, [&](FakeTile& t) { removed.push_back(&t); });
+    int pay = Remove_Line(dict, {{0, 0}, {1, 0}, {2, 0}, {0, 9}}, [&](FakeTile& t) { removed.push_back(&t); });
     EXPECT_EQ(removed, (std::vector<FakeTile*>{&a, &b}));
     EXPECT_EQ(pay, 12);
     EXPECT_EQ(platform::Log::Drain(), std::vector<std::string>{"检测数据异常"});
