@@ -115,12 +115,19 @@ int64_t PragmaInt(sqlite3* db, const char* sql) {
     return st.Step(sql) ? sqlite3_column_int64(st.get(), 0) : 0;
 }
 
+void CheckLayout(sqlite3* db) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    {
+        Statement st(db, "SELECT name, upper(type) FROM pragma_table_info('prefs')");
+        while (st.Step("reading the table layout")) columns.emplace_back(st.ColumnText(0), st.ColumnText(1));
+    }
+    if (columns != kColumns) throw DamagedError("the prefs table has an unexpected layout");
+}
+
 // Brings the file to the current schema and checks it is ours; fills `values`.
 void PrepareDatabase(sqlite3* db, std::map<std::string, Prefs::Value>& values) {
-    std::string mode = PragmaText(db, "PRAGMA journal_mode=WAL");
-    if (mode != "wal") Log::Always("prefs: WAL journal unavailable, using " + mode);
-    Exec(db, "PRAGMA synchronous=NORMAL", "setting synchronous");
-
+    // Everything is checked before the first write, so a file that is refused (newer) or moved
+    // aside (damaged) is kept exactly as it was found.
     std::string check = PragmaText(db, "PRAGMA quick_check");
     if (check != "ok") throw DamagedError("integrity check failed: " + check);
 
@@ -134,6 +141,7 @@ void PrepareDatabase(sqlite3* db, std::map<std::string, Prefs::Value>& values) {
     if (version == 0 && PragmaInt(db, "SELECT count(*) FROM sqlite_schema") != 0)
         throw DamagedError("a database without a save format that is not empty");
 
+    if (version == kPrefsSchemaVersion) CheckLayout(db);
     for (int64_t v = version; v < kPrefsSchemaVersion; ++v) {
         Exec(db, "BEGIN IMMEDIATE", "starting a migration");
         int rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
@@ -150,13 +158,11 @@ void PrepareDatabase(sqlite3* db, std::map<std::string, Prefs::Value>& values) {
         }
         Exec(db, "COMMIT", "committing a migration");
     }
+    if (version < kPrefsSchemaVersion) CheckLayout(db);
 
-    std::vector<std::pair<std::string, std::string>> columns;
-    {
-        Statement st(db, "SELECT name, upper(type) FROM pragma_table_info('prefs')");
-        while (st.Step("reading the table layout")) columns.emplace_back(st.ColumnText(0), st.ColumnText(1));
-    }
-    if (columns != kColumns) throw DamagedError("the prefs table has an unexpected layout");
+    std::string mode = PragmaText(db, "PRAGMA journal_mode=WAL");
+    if (mode != "wal") Log::Always("prefs: WAL journal unavailable, using " + mode);
+    Exec(db, "PRAGMA synchronous=NORMAL", "setting synchronous");
 
     Statement st(db, "SELECT key, kind, int_value, text_value, typeof(int_value) FROM prefs");
     while (st.Step("loading the save")) {
