@@ -287,7 +287,7 @@ std::string MoveAside(const fs::path& file) {
         target = base + "-" + std::to_string(n);
     fs::rename(file, target, ec);
     if (ec) throw OpenError("cannot move the damaged save " + file.string() + " aside: " + ec.message());
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         fs::path side = file.string() + suffix;
         if (!fs::exists(side, ec)) continue;
         fs::rename(side, target + suffix, ec);
@@ -296,13 +296,23 @@ std::string MoveAside(const fs::path& file) {
     return target;
 }
 
+void SetKeepOnClose(sqlite3* db, bool keep) {
+    int on = keep ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
 std::unique_ptr<Db> OpenDatabase(const fs::path& file, std::map<std::string, Prefs::Value>& values) {
     auto conn = std::make_unique<Db>();
     int rc = sqlite3_open_v2(file.c_str(), &conn->db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) Fail(conn->db, rc, "opening " + file.string());
     sqlite3_extended_result_codes(conn->db, 1);
+    // Until the file has passed its checks, closing must neither checkpoint a WAL into it nor
+    // delete that WAL: a damaged save is kept with its journal exactly as it was found.
+    SetKeepOnClose(conn->db, true);
     PrepareDatabase(conn->db, values);
+    SetKeepOnClose(conn->db, false);
     return conn;
 }
 

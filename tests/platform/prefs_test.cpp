@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,8 +176,17 @@ TEST_F(SqlitePrefsTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
              std::ofstream(f, std::ios::binary) << std::string(5000, '\x5a') << "not a database";
              std::ofstream(f.string() + "-wal", std::ios::binary) << "stale journal";
          }},
-        {"pages overwritten after a valid header",
+        {"pages overwritten after a valid header, recent writes in the WAL",
          [](const fs::path& f) {
+             // A process that dies without closing leaves its last writes in the WAL only.
+             pid_t pid = fork();
+             if (pid == 0) {
+                 auto r = OpenSqlitePrefs(f.parent_path().string());
+                 for (int i = 0; r.prefs && i < 50; ++i) r.prefs->SetInt("Late" + std::to_string(i), i);
+                 _exit(0);
+             }
+             waitpid(pid, nullptr, 0);
+             ASSERT_GT(fs::file_size(f.string() + "-wal"), 0u);
              std::string bytes = ReadAll(f);
              ASSERT_GT(bytes.size(), 3 * 4096u);
              for (size_t i = 4096; i < bytes.size() - 100; ++i) bytes[i] = static_cast<char>(i * 131);
@@ -202,7 +212,9 @@ TEST_F(SqlitePrefsTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
             for (int i = 0; i < 200; ++i) p->SetString("Key" + std::to_string(i), std::string(200, 'r'));
         }
         c.damage(File());
-        const std::string damagedBytes = ReadAll(File());
+        std::map<std::string, std::string> found;  // suffix -> bytes, of every file of the save
+        for (const char* suffix : {"", "-wal"})
+            if (fs::exists(File().string() + suffix)) found[suffix] = ReadAll(File().string() + suffix);
 
         auto r = OpenSqlitePrefs(dir_);
         ASSERT_TRUE(r.prefs) << r.error;
@@ -212,7 +224,8 @@ TEST_F(SqlitePrefsTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         const std::string keptMain = kept.front();
         EXPECT_NE(r.notice.find(keptMain), std::string::npos) << r.notice;
         EXPECT_EQ(r.notice.find('\n'), std::string::npos);
-        EXPECT_TRUE(ReadAll(fs::path(dir_) / keptMain) == damagedBytes) << "the kept file was changed";
+        for (const auto& [suffix, bytes] : found)
+            EXPECT_TRUE(ReadAll(fs::path(dir_) / (keptMain + suffix)) == bytes) << "kept file" << suffix << " changed";
         for (const auto& k : kept) EXPECT_EQ(k.rfind(keptMain, 0), 0u) << "companion " << k;
 
         r.prefs->SetInt("Level", 3);
