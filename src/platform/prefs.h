@@ -41,4 +41,8 @@ struct PrefsOpenResult {
 // Opens (creating if needed) dir/prefs.sqlite3. Refuses when another process holds the save.
 PrefsOpenResult OpenSqlitePrefs(const std::string& dir);
 
+// The save format this build writes (SQLite user_version). Older saves are migrated up on
+// open; a save with a higher number came from a newer build and is refused untouched.
+inline constexpr int kPrefsSchemaVersion = 1;
+
 }  // namespace platform

@@ -1,0 +1,382 @@
+// The durable preference store: one SQLite file per save folder, one connection, every write
+// its own committed transaction. Opened once at start-up by main / the scene builder.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr const char* kLockName = "prefs.lock";
+
+// Ordered schema migrations: entry i takes a save from version i to version i + 1. A release
+// that changes the layout appends an entry and bumps kPrefsSchemaVersion; entries are never edited.
+const char* const kMigrations[] = {
+    // 1: key -> (kind, integer, text); kind keeps an integer 5 apart from the text "5".
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'text')),"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == kPrefsSchemaVersion,
+              "one migration per schema version");
+
+// The table as the current version has it: (column, declared type) in order.
+const std::vector<std::pair<std::string, std::string>> kColumns = {
+    {"key", "TEXT"}, {"kind", "TEXT"}, {"int_value", "INTEGER"}, {"text_value", "TEXT"}};
+
+// Thrown inside this file only; OpenSqlitePrefs turns it into a result.
+struct DamagedError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct OpenError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Corruption codes mean the file itself is bad; anything else (permissions, a full disk, an I/O
+// error) says nothing about the file, which must then be left exactly where it is.
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
+    std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) throw DamagedError(msg);
+    throw OpenError(msg);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc != SQLITE_OK) Fail(db, rc, std::string("preparing \"") + sql + "\"");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    void BindText(int i, const std::string& s) {
+        sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    void BindInt(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    // Runs to completion; returns the SQLite result code (SQLITE_DONE on success).
+    int Run() {
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return rc;
+    }
+    // Steps once; true while rows come, throws on an error.
+    bool Step(const char* what) {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail(db_, rc, what);
+    }
+    std::string ColumnText(int i) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql, const char* what) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail(db, rc, what);
+}
+
+std::string PragmaText(sqlite3* db, const char* sql) {
+    Statement st(db, sql);
+    return st.Step(sql) ? st.ColumnText(0) : std::string();
+}
+
+int64_t PragmaInt(sqlite3* db, const char* sql) {
+    Statement st(db, sql);
+    return st.Step(sql) ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+void CheckLayout(sqlite3* db) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    {
+        Statement st(db, "SELECT name, upper(type) FROM pragma_table_info('prefs')");
+        while (st.Step("reading the table layout")) columns.emplace_back(st.ColumnText(0), st.ColumnText(1));
+    }
+    if (columns != kColumns) throw DamagedError("the prefs table has an unexpected layout");
+}
+
+// Brings the file to the current schema and checks it is ours; fills `values`.
+void PrepareDatabase(sqlite3* db, std::map<std::string, Prefs::Value>& values) {
+    // Everything is checked before the first write, so a file that is refused (newer) or moved
+    // aside (damaged) is kept exactly as it was found.
+    std::string check = PragmaText(db, "PRAGMA quick_check");
+    if (check != "ok") throw DamagedError("integrity check failed: " + check);
+
+    int64_t version = PragmaInt(db, "PRAGMA user_version");
+    if (version > kPrefsSchemaVersion) {
+        throw OpenError("this save was written by a newer version of Quorbel (save format " +
+                        std::to_string(version) + ", this build reads up to " +
+                        std::to_string(kPrefsSchemaVersion) + "); update the game to use it");
+    }
+    if (version < 0) throw DamagedError("negative save format " + std::to_string(version));
+    if (version == 0 && PragmaInt(db, "SELECT count(*) FROM sqlite_schema") != 0)
+        throw DamagedError("a database without a save format that is not empty");
+
+    if (version == kPrefsSchemaVersion) CheckLayout(db);
+    for (int64_t v = version; v < kPrefsSchemaVersion; ++v) {
+        Exec(db, "BEGIN IMMEDIATE", "starting a migration");
+        int rc = sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            // PRAGMA takes no parameters; the number comes from this loop, never from the file.
+            std::string bump = "PRAGMA user_version=" + std::to_string(v + 1);
+            rc = sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            std::string msg = "migrating the save to format " + std::to_string(v + 1) + ": " +
+                              sqlite3_errmsg(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw OpenError(msg);
+        }
+        Exec(db, "COMMIT", "committing a migration");
+    }
+    if (version < kPrefsSchemaVersion) CheckLayout(db);
+
+    std::string mode = PragmaText(db, "PRAGMA journal_mode=WAL");
+    if (mode != "wal") Log::Always("prefs: WAL journal unavailable, using " + mode);
+    Exec(db, "PRAGMA synchronous=NORMAL", "setting synchronous");
+
+    Statement st(db, "SELECT key, kind, int_value, text_value, typeof(int_value) FROM prefs");
+    while (st.Step("loading the save")) {
+        std::string key = st.ColumnText(0);
+        std::string kind = st.ColumnText(1);
+        int64_t n = sqlite3_column_int64(st.get(), 2);
+        if (kind == "int" && st.ColumnText(4) == "integer" && n >= INT32_MIN && n <= INT32_MAX) {
+            values[key] = static_cast<int32_t>(n);
+        } else if (kind == "text" && sqlite3_column_type(st.get(), 3) != SQLITE_NULL) {
+            values[key] = st.ColumnText(3);
+        } else {
+            // Only a hand-edited file gets here; one odd row is no reason to drop the rest.
+            Log::Always("prefs: ignoring unreadable entry " + key);
+        }
+    }
+}
+
+// An open connection; closing it checkpoints the WAL back into the main file.
+struct Db {
+    sqlite3* db = nullptr;
+    Db() = default;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+// The exclusive lock on dir/prefs.lock, held for the store's life so a second process is refused.
+struct SaveLock {
+    int fd = -1;
+    explicit SaveLock(int f) : fd(f) {}
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+class SqlitePrefs final : public Prefs {
+public:
+    SqlitePrefs(std::unique_ptr<SaveLock> lock, std::unique_ptr<Db> conn, std::map<std::string, Value> values)
+        : lock_(std::move(lock)),
+          conn_(std::move(conn)),
+          db_(conn_->db),
+          values_(std::move(values)),
+          put_(db_, "INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"),
+          delete_(db_, "DELETE FROM prefs WHERE key = ?1"),
+          deleteAll_(db_, "DELETE FROM prefs") {}
+
+    int32_t GetInt(const std::string& key, int32_t def) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return def;
+        if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+        return def;
+    }
+    std::string GetString(const std::string& key, const std::string& def) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return def;
+        if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+        return def;
+    }
+    bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
+
+    void SetInt(const std::string& key, int32_t value) override {
+        put_.BindText(1, key);
+        put_.BindText(2, "int");
+        put_.BindInt(3, value);
+        Check(put_.Run(), "writing", key);
+        values_[key] = value;
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        put_.BindText(1, key);
+        put_.BindText(2, "text");
+        put_.BindText(4, value);
+        Check(put_.Run(), "writing", key);
+        values_[key] = value;
+    }
+    void DeleteKey(const std::string& key) override {
+        delete_.BindText(1, key);
+        Check(delete_.Run(), "deleting", key);
+        values_.erase(key);
+    }
+    void DeleteAll() override {
+        Check(deleteAll_.Run(), "erasing", "every key");
+        values_.clear();
+    }
+    std::map<std::string, Value> All() const override { return values_; }
+
+private:
+    // Game code has no way to act on a failed write (a full disk), so the session carries on
+    // with the new value in memory and the failure goes to the always-on log.
+    void Check(int rc, const char* what, const std::string& key) {
+        if (rc != SQLITE_DONE)
+            Log::Always(std::string("prefs: failed ") + what + " " + key + ": " + sqlite3_errmsg(db_));
+    }
+
+    // Destroyed in reverse: statements finalised, then the connection closed, then the lock freed.
+    std::unique_ptr<SaveLock> lock_;
+    std::unique_ptr<Db> conn_;
+    sqlite3* db_;
+    std::map<std::string, Value> values_;
+    Statement put_, delete_, deleteAll_;
+};
+
+std::string UtcStamp() {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Renames the damaged file and its WAL/SHM companions under one free name; returns the new
+// main file path. The companions keep SQLite's suffixes so the kept copy opens as it was.
+std::string MoveAside(const fs::path& file) {
+    std::string base = file.string() + ".damaged-" + UtcStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) throw OpenError("cannot move the damaged save " + file.string() + " aside: " + ec.message());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path side = file.string() + suffix;
+        if (!fs::exists(side, ec)) continue;
+        fs::rename(side, target + suffix, ec);
+        if (ec) throw OpenError("cannot move " + side.string() + " aside: " + ec.message());
+    }
+    return target;
+}
+
+void SetKeepOnClose(sqlite3* db, bool keep) {
+    int on = keep ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
+std::unique_ptr<Db> OpenDatabase(const fs::path& file, std::map<std::string, Prefs::Value>& values) {
+    auto conn = std::make_unique<Db>();
+    int rc = sqlite3_open_v2(file.c_str(), &conn->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) Fail(conn->db, rc, "opening " + file.string());
+    sqlite3_extended_result_codes(conn->db, 1);
+    // Until the file has passed its checks, closing must neither checkpoint a WAL into it nor
+    // delete that WAL: a damaged save is kept with its journal exactly as it was found.
+    SetKeepOnClose(conn->db, true);
+    PrepareDatabase(conn->db, values);
+    SetKeepOnClose(conn->db, false);
+    return conn;
+}
+
+// Takes the save's lock; -1 with `error` set when another process holds it.
+int LockSave(const fs::path& dir, std::string& error) {
+    fs::path lockPath = dir / kLockName;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open the save lock " + lockPath.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        error = err == EWOULDBLOCK
+                    ? "another copy of Quorbel is already using the save in " + dir.string() + "; close it first"
+                    : "cannot lock the save " + lockPath.string() + ": " + std::strerror(err);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+PrefsOpenResult OpenSqlitePrefs(const std::string& dir) {
+    PrefsOpenResult result;
+    if (dir.empty()) {
+        result.error = "no save folder given";
+        return result;
+    }
+    const fs::path folder(dir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        result.error = "cannot use the save folder " + dir + ": " + (ec ? ec.message() : "not a folder");
+        return result;
+    }
+    const fs::path file = folder / kFileName;
+
+    int fd = LockSave(folder, result.error);
+    if (fd < 0) return result;
+    auto lock = std::make_unique<SaveLock>(fd);
+
+    try {
+        std::map<std::string, Prefs::Value> values;
+        std::unique_ptr<Db> conn;
+        try {
+            conn = OpenDatabase(file, values);
+        } catch (const DamagedError& e) {
+            // The failed connection is closed by now; the lock stays held across the move so
+            // no other process can open the file half-moved.
+            Log::Always(std::string("prefs: damaged save: ") + e.what());
+            std::string kept = MoveAside(file);
+            result.notice = "The save file was damaged and has been kept as " + kept +
+                            "; the game starts with fresh progress.";
+            values.clear();
+            conn = OpenDatabase(file, values);
+        }
+        result.prefs = std::make_unique<SqlitePrefs>(std::move(lock), std::move(conn), std::move(values));
+    } catch (const std::exception& e) {
+        result.prefs.reset();
+        result.error = std::string("cannot open the save ") + file.string() + ": " + e.what();
+    }
+    return result;
+}
+
+}  // namespace platform
