@@ -9,6 +9,10 @@
 //   }
 //   RoutineHandle h = routines.Start(this, "Timer", Tick(this));  // runs to its first co_await now
 //   routines.StopNamed(this, "Timer");   // or Stop(h), StopAll(this)
+//
+// Write routine bodies as functions or member functions taking what they need by value or
+// pointer: a capturing lambda coroutine keeps only a pointer to its closure, which must then
+// outlive the routine.
 #pragma once
 #include <coroutine>
 #include <cstdint>
