@@ -15,6 +15,11 @@ constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 App::App(bool headless) : headless_(headless) {}
 
+App::~App() {
+    routines.StopEverything();
+    tweens.KillAll();
+}
+
 void App::AddFrameHandler(const std::string& name, std::function<void()> fn) {
     for (auto& h : handlers_)
         if (h.name == name && !h.removed) {

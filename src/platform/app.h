@@ -18,6 +18,9 @@ public:
 
     // headless: every frame is exactly kFrameSeconds (so physics steps once per frame).
     explicit App(bool headless);
+    // Stops routines, then kills tweens, while both still exist (a routine's locals may
+    // touch tweens as they are destroyed).
+    ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

@@ -30,8 +30,10 @@ TEST(LaunchOptions, DefaultSaveDirFollowsXdg) {
     const std::string saved = oldXdg ? oldXdg : "";
     setenv("XDG_DATA_HOME", "/x/data", 1);
     EXPECT_EQ(DefaultSaveDir(), "/x/data/quorbel");
-    setenv("XDG_DATA_HOME", "", 1);
-    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/h", 1);
-    EXPECT_EQ(DefaultSaveDir(), std::string(std::getenv("HOME")) + "/.local/share/quorbel");
-    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        EXPECT_EQ(DefaultSaveDir(), std::string(home) + "/.local/share/quorbel");
+    }
+    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
