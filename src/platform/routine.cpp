@@ -43,6 +43,16 @@ void WaitRealtime::await_suspend(Routine::Handle h) const noexcept { BeginWait(h
 void WaitGame::await_suspend(Routine::Handle h) const noexcept { BeginWait(h, WaitKind::Game, seconds); }
 void NextFrame::await_suspend(Routine::Handle h) const noexcept { BeginWait(h, WaitKind::Frame, 0); }
 
+Routine CallAfterRealtime(double seconds, std::function<void()> action) {
+    co_await WaitRealtime(seconds);
+    if (action) action();
+}
+
+Routine CallAfterGame(double seconds, std::function<void()> action) {
+    co_await WaitGame(seconds);
+    if (action) action();
+}
+
 Routines::Routines(const FrameClock& clock) : clock_(clock) {}
 
 Routines::~Routines() { StopEverything(); }

@@ -16,6 +16,7 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,10 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+
+// The common "do this later" routines: wait, then run the action if it is set.
+Routine CallAfterRealtime(double seconds, std::function<void()> action);
+Routine CallAfterGame(double seconds, std::function<void()> action);
 
 struct RoutineHandle {
     uint64_t id = 0;  // 0 = no routine

@@ -70,6 +70,13 @@ TEST(Routine, GameWaitsFollowTheTimeScaleRealWaitsDoNot) {
     EXPECT_EQ(realDone, 60u);
     EXPECT_EQ(gameDone, 120u);
 
+    uint64_t realCall = 0, gameCall = 0;
+    f.routines.Start(nullptr, "later", CallAfterRealtime(0.5, [&] { realCall = f.clock.Frame(); }));
+    f.routines.Start(nullptr, "later", CallAfterGame(0.5, [&] { gameCall = f.clock.Frame(); }));
+    for (int i = 0; i < 100; ++i) f.Frame();
+    EXPECT_EQ(realCall, 200u + 30u);
+    EXPECT_EQ(gameCall, 200u + 60u);
+
     // A frozen game clock holds game waits forever.
     f.clock.SetTimeScale(0);
     gameDone = 0;
