@@ -2,6 +2,7 @@
 // Called by MainScene at load and by LevelMgr.Init.
 #include "game/level_data.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,11 +11,34 @@ using nlohmann::ordered_json;
 namespace {
 
 // Rules without GANG or KEZI groups cannot repeat groups, so they need kinds >= groups.
-bool RepeatsGroups(int rule) {
-    switch (rule) {
-        case 0: case 1: case 4: return false;  // CHI, PENG, CHI_PENG
-        default: return true;
-    }
+// The meld kinds a heap rule draws from, as counts of kinds that can repeat (GANG, KEZI)
+// and kinds that cannot (CHI, PENG).
+struct RuleKinds {
+    int repeating = 0;
+    int single = 0;
+};
+
+RuleKinds KindsOf(RULE_TYPE rule) {
+    RuleKinds k;
+    std::string_view name = RuleTypeName(rule);
+    for (std::string_view kind : {"CHI", "PENG"})
+        if (name.find(kind) != std::string_view::npos) ++k.single;
+    for (std::string_view kind : {"GANG", "KEZI"})
+        if (name.find(kind) != std::string_view::npos) ++k.repeating;
+    return k;
+}
+
+// Past `kinds` new groups the deal repeats only the GANG and KEZI groups it drew; if all the
+// new groups happened to be CHI or PENG there would be nothing to repeat and the deal would
+// come out short. A row must make that impossible (kinds >= groups, or no CHI/PENG in the
+// rule) or rarer than one deal in a million.
+bool RepetitionCanRunDry(const Level_Data& r) {
+    if (r.kinds_Lv1 >= r.groups_Lv1) return false;
+    RuleKinds k = KindsOf(r.type);
+    if (k.single == 0) return false;
+    if (k.repeating == 0) return true;
+    double p = static_cast<double>(k.single) / (k.single + k.repeating);
+    return std::pow(p, r.kinds_Lv1) > 1e-6;
 }
 
 std::string Row(size_t i) { return "level " + std::to_string(i + 1); }
@@ -110,12 +134,13 @@ std::string CheckLevelTables(const LevelTables& t, const Matching_Data& layouts)
             continue;
         }
         int rule = static_cast<int>(r.type);
-        if (rule < 0 || rule > 14) return Row(i) + " has rule " + std::to_string(rule) + ", not a heap rule";
+        if (rule < 0 || r.type >= RULE_TYPE::MATCHING)
+            return Row(i) + " has rule " + std::to_string(rule) + ", not a heap rule";
         if (r.kinds_Lv1 <= 0 || r.groups_Lv1 <= 0) return Row(i) + " deals nothing";
         if (r.timer_Lv1 <= 0) return Row(i) + " has no time on its clock";
         if (r.inverses_Lv1 < 0) return Row(i) + " has a negative count of face-down tiles";
-        if (!RepeatsGroups(rule) && r.kinds_Lv1 < r.groups_Lv1)
-            return Row(i) + " cannot repeat groups with its rule, so it needs kinds >= groups";
+        if (RepetitionCanRunDry(r))
+            return Row(i) + " may draw no GANG or KEZI group to repeat; it needs kinds >= groups or more kinds";
     }
     return {};
 }

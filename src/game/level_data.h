@@ -8,14 +8,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "board/tile_type.h"
 #include "platform/record.h"
-
-// Defined with its names in board/tile_type.h; the fixed underlying type lets the records
-// carry it without the board's header.
-enum class RULE_TYPE : int32_t;
-
-inline constexpr RULE_TYPE kRuleChiPengGangKezi = static_cast<RULE_TYPE>(14);
-inline constexpr RULE_TYPE kRuleMatching = static_cast<RULE_TYPE>(15);
 
 // One row of the level table; row i describes level i + 1.
 struct Level_Data {
@@ -29,7 +23,7 @@ struct Level_Data {
     bool matching = false;
     int32_t matching_Type = 0;  // for a matching row: index into matching_Levels
     bool box_Reward = false;
-    RULE_TYPE type = kRuleChiPengGangKezi;  // ignored for a matching row
+    RULE_TYPE type = RULE_TYPE::CHI_PENG_GANG_KEZI;  // ignored for a matching row
 };
 QUORBEL_RECORD(Level_Data, name, groups_Lv0, timer_Lv0, kinds_Lv1, groups_Lv1, timer_Lv1, inverses_Lv1,
                matching, matching_Type, box_Reward, type)

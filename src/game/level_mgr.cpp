@@ -10,7 +10,9 @@
 namespace {
 const char* const kRewardKey = "LevelRewardData";
 
-constexpr int kChallengeRules[] = {7, 8, 10, 11, 13, 14};
+constexpr RULE_TYPE kChallengeRules[] = {RULE_TYPE::PENG_GANG,     RULE_TYPE::PENG_KEZI,
+                                         RULE_TYPE::CHI_PENG_GANG, RULE_TYPE::CHI_PENG_KEZI,
+                                         RULE_TYPE::PENG_GANG_KEZI, RULE_TYPE::CHI_PENG_GANG_KEZI};
 constexpr int kChallengeSteps = 6;
 
 constexpr float kMatchingTimer = 690;
@@ -54,7 +56,7 @@ void LevelMgr::AddRewardDate(int level) {
 
 RULE_TYPE LevelMgr::ChallengeRule(int challenge_Count) {
     int i = ((challenge_Count % kChallengeSteps) + kChallengeSteps) % kChallengeSteps;
-    return static_cast<RULE_TYPE>(kChallengeRules[i]);
+    return kChallengeRules[i];
 }
 
 Deal_Params LevelMgr::Get_DealParams(int mode, int level, int challenge_Count, bool retry, int matching_Type) const {
@@ -71,7 +73,7 @@ Deal_Params LevelMgr::Get_DealParams(int mode, int level, int challenge_Count, b
         p.matching_Type = index;
         p.kinds = matching_Levels[static_cast<size_t>(index)].kinds;
         p.groups = matching_Levels[static_cast<size_t>(index)].groups;
-        p.rule_type = kRuleMatching;
+        p.rule_type = RULE_TYPE::MATCHING;
         p.Matching = true;
         p.timer = kMatchingTimer;
     };
@@ -114,7 +116,7 @@ Deal_Params LevelMgr::Get_DealParams(int mode, int level, int challenge_Count, b
         p.kinds = 60;
         p.groups = 120;
         p.timer = 720;
-        p.rule_type = kRuleChiPengGangKezi;
+        p.rule_type = RULE_TYPE::CHI_PENG_GANG_KEZI;
         return p;
     }
     int index = matching_Type;

@@ -12,7 +12,7 @@ struct Deal_Params {
     int kinds = 0;
     int groups = 0;
     int inverses = 0;
-    RULE_TYPE rule_type = kRuleChiPengGangKezi;
+    RULE_TYPE rule_type = RULE_TYPE::CHI_PENG_GANG_KEZI;
     float timer = 0;  // whole seconds for the level clock
     bool BoxReward = false;
     bool Matching = false;

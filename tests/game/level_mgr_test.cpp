@@ -100,10 +100,15 @@ TEST(LevelData, CheckNamesTheBrokenInvariant) {
              t.levels[2].matching_Type = 99;
          }, "level 3"},
         {"runs that must repeat", [](LevelTables& t, Matching_Data&) {
-             t.levels[0].type = static_cast<RULE_TYPE>(4);
+             t.levels[0].type = RULE_TYPE::CHI_PENG;
              t.levels[0].kinds_Lv1 = 2;
              t.levels[0].groups_Lv1 = 5;
          }, "kinds >= groups"},
+        {"few kinds that may all be pairs", [](LevelTables& t, Matching_Data&) {
+             t.levels[1].type = RULE_TYPE::PENG_KEZI;
+             t.levels[1].kinds_Lv1 = 4;
+             t.levels[1].groups_Lv1 = 8;
+         }, "level 2"},
     };
     for (const Case& c : cases) {
         LevelTables t = good;
@@ -135,7 +140,7 @@ TEST_F(LevelMgrTest, TableLevelsReadTheirRow) {
         if (!row.matching) continue;
         Deal_Params m = Level(L);
         EXPECT_TRUE(m.Matching);
-        EXPECT_EQ(m.rule_type, kRuleMatching);
+        EXPECT_EQ(m.rule_type, RULE_TYPE::MATCHING);
         EXPECT_EQ(m.matching_Type, row.matching_Type);
         EXPECT_EQ(m.groups, mgr->matching_Levels[static_cast<size_t>(row.matching_Type)].groups);
         EXPECT_EQ(m.inverses, 0);
@@ -158,7 +163,7 @@ TEST_F(LevelMgrTest, LevelsFromTwentyFollowTheFormula) {
         EXPECT_EQ(p.groups, 120) << L;
         EXPECT_EQ(p.inverses, 15) << L;
         EXPECT_EQ(p.timer, 720.0f) << L;
-        EXPECT_EQ(p.rule_type, kRuleChiPengGangKezi) << L;
+        EXPECT_EQ(p.rule_type, RULE_TYPE::CHI_PENG_GANG_KEZI) << L;
         EXPECT_FALSE(p.BoxReward) << L;
         EXPECT_FALSE(p.Matching) << L;
     }
@@ -222,6 +227,49 @@ TEST_F(LevelMgrTest, DamagedLayoutsLeaveNoLayoutsAndFailTheCheck) {
     mgr = std::make_unique<LevelMgr>(*prefs, ShippedData().tables, "[]");
     EXPECT_TRUE(mgr->matching_Data.types.empty());
     EXPECT_NE(mgr->Check(), "");
+}
+
+}  // namespace
+
+#include "board/deal_generator.h"
+#include "platform/random.h"
+
+namespace {
+
+// Each deal the rules can produce, dealt by the real generator over the shipped groups,
+// holds every group it asks for, and a special layout has a point for every tile.
+TEST_F(LevelMgrTest, EveryDealHoldsItsGroupsAndFitsItsLayout) {
+    bool ok = false;
+    std::string text = ReadTextFile(std::string(QUORBEL_SOURCE_DATA_DIR) + "/TileGroups.json", ok);
+    ASSERT_TRUE(ok);
+    Tile_Groups groups;
+    std::string error;
+    ASSERT_TRUE(Parse_TileGroups(text, groups, error)) << error;
+
+    std::vector<std::pair<int, Deal_Params>> deals;
+    for (int L = 1; L <= 30; ++L) deals.emplace_back(L, Level(L));
+    for (int L = 35; L <= 5 * (Layouts() + 6); L += 5) deals.emplace_back(L, Level(L));
+    for (int c = 0; c < 6; ++c) deals.emplace_back(0, mgr->Get_DealParams(LevelMgr::kModeChallenge, 1, c, false, 0));
+
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        platform::Random::Seed(seed);
+        for (const auto& [L, p] : deals) {
+            TileDeal deal;
+            ASSERT_TRUE(deal.Create_Tiles(groups.groups, p.kinds, p.groups, p.inverses, static_cast<int>(p.rule_type),
+                                          p.matching_Type, L < 1 ? 1 : L))
+                << "level " << L;
+            size_t tiles = deal.temp_Tiles.size();
+            if (p.Matching) {
+                EXPECT_EQ(tiles, static_cast<size_t>(p.groups) * kTilesPerMatchingGroup) << "level " << L;
+                EXPECT_LE(tiles, mgr->matching_Data.types[static_cast<size_t>(p.matching_Type)].points.size())
+                    << "level " << L;
+            } else {
+                // CHI, PENG and GANG groups are two tiles, KEZI three; none may be dropped.
+                EXPECT_GE(tiles, static_cast<size_t>(p.groups) * 2) << "level " << L;
+                EXPECT_LE(tiles, static_cast<size_t>(p.groups) * 3) << "level " << L;
+            }
+        }
+    }
 }
 
 }  // namespace
