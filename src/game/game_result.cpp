@@ -1,0 +1,32 @@
+// GameMgr.Game_Result: books the end of a deal (next level unlocked, completed and level-box
+// counters, the challenge day) and opens the result popup, after 2 s of real time for a win
+// so that the last meld's animation plays first. A loss books nothing.
+#include "game/game_mgr.h"
+#include "platform/log.h"
+#include "progress/box_mgr.h"
+#include "progress/challenge_mgr.h"
+#include "progress/data_mgr.h"
+#include "ui/canvas_mgr.h"
+
+void GameMgr::Game_Result(bool win, bool delay) {
+    platform::Log::Debug("游戏结束，结算数据");
+    state = GAME_STATE::RESULT;
+    if (win) {
+        if (mode == GAME_MODE::CHALLENGE) {
+            if (ChallengeMgr::Instance) ChallengeMgr::Instance->AddChallengeData();
+        } else if (mode == GAME_MODE::LEVEL) {
+            // Replaying an older level unlocks nothing but still counts as a win.
+            if (DataMgr::Level() == DataMgr::Level_Unlocks()) DataMgr::Level_Unlocks(DataMgr::Level_Unlocks() + 1);
+            DataMgr::Completed_Count(DataMgr::Completed_Count() + 1);
+            BoxMgr::LevelCount += 1;
+        }
+    }
+    CanvasMgr* c = CanvasMgr::Instance;
+    if (!c) return;
+    if (delay)
+        c->DelayCoroutine(2.0f, [win] {
+            if (CanvasMgr::Instance) CanvasMgr::Instance->Show_Result(win);
+        });
+    else
+        c->Show_Result(win);
+}
