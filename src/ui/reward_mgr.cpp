@@ -123,6 +123,7 @@ platform::Routine RewardMgr::BoxCoroutine(RewardMgr* self) {
 
 void RewardMgr::ShowPropReward(const Reward_Param& param) {
     reward_Param = param;
+    propShown = true;
     ShowMask(0.8f);
     if (obj_PropReward) {
         obj_PropReward->SetActive(true);
@@ -146,6 +147,7 @@ void RewardMgr::HideBoxReward() {
 }
 
 void RewardMgr::HidePropReward() {
+    propShown = false;
     HideMask();
     if (obj_PropReward) obj_PropReward->SetActive(false);
     if (GameMgr::Instance) GameMgr::Instance->state = GAME_STATE::GAME;

@@ -51,6 +51,7 @@ public:
     platform::TextWidget* text_PropTimer = nullptr;
     Reward_Param reward_Param;
     float timer = 0;
+    bool propShown = false;  // the prop offer is open
 
     void ShowOtherReward(const Reward_Param& param);
     void ShowBoxReward(const Reward_Param& param);

@@ -1,13 +1,18 @@
-// TableLink over the table's managers; answers zero and does nothing while they are absent.
+// TableLink over TileMgr and TileBar; answers zero and does nothing while they are absent.
 #include "ui/table_link.h"
 
+#include "bar/tile_bar.h"
+#include "board/tile_mgr.h"
+
 namespace TableLink {
-namespace {
-bool g_firstTips = false;
+int TilesRemaining() { return TileMgr::Instance ? static_cast<int>(TileMgr::Instance->tiles_All.size()) : 0; }
+int TileKinds() { return TileMgr::Instance ? TileMgr::Instance->Get_TileKinds() : 0; }
+void ClearTables() {
+    if (TileMgr::Instance) TileMgr::Instance->Clear_Tiles();
+    if (TileBar::Instance) TileBar::Instance->Clear_Tiles();
 }
-int TilesRemaining() { return 0; }
-int TileKinds() { return 0; }
-void ClearTables() {}
-bool FirstTips() { return g_firstTips; }
-void SetFirstTips(bool on) { g_firstTips = on; }
+bool FirstTips() { return TileMgr::Instance && TileMgr::Instance->first_Tips; }
+void SetFirstTips(bool on) {
+    if (TileMgr::Instance) TileMgr::Instance->first_Tips = on;
+}
 }  // namespace TableLink
