@@ -1,0 +1,60 @@
+// The energy meter: count and regeneration clock in the "VitalityData" record, the catch-up of
+// points regained while the game was closed, and the one-second regeneration check.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/prefs.h"
+#include "platform/record.h"
+
+struct VitalityData {
+    int32_t vitality = 5;
+    std::string lastTimer;  // timestamp text: start of the regeneration period now running
+};
+QUORBEL_RECORD(VitalityData, vitality, lastTimer)
+
+// Dates come from the wall clock read at the frame clock's real time, never from the OS.
+// The scene's one-second real-time routine calls OnSecond(); it does nothing while no timer runs.
+class VitalityMgr {
+public:
+    inline static VitalityMgr* Instance = nullptr;
+    // Regeneration runs only while the count is at most kCap - 1.
+    static constexpr int kCap = 5;
+
+    int minutes = 15;           // length of one regeneration period
+    bool useCoroutine = false;  // a regeneration timer is running
+    VitalityData data;
+
+    // Reads the record (an absent or damaged one gives 5 points starting now).
+    VitalityMgr(platform::Prefs& prefs, const platform::WallClock& wall, const platform::FrameClock& frame);
+    ~VitalityMgr();
+    VitalityMgr(const VitalityMgr&) = delete;
+    VitalityMgr& operator=(const VitalityMgr&) = delete;
+
+    // Start-up: grants the points of the periods that ended while the game was closed and
+    // starts the timer when the meter is not full.
+    void Start();
+
+    // The count; the setter does not clamp, refreshes the menu and writes the record.
+    static int Vitality();
+    static void Vitality(int value);
+
+    void UseVitality(int count);
+    // Whole minutes between lastTimer and now, absolute (0 when lastTimer is unreadable).
+    int GetSubMinutes() const;
+    void CoroutineCompleted();
+    // Starts the regeneration timer (marks it running; OnSecond does the checks).
+    void TimerCoroutine();
+    // The timer's tick, once per second of real time. True while the timer still runs.
+    bool OnSecond();
+
+private:
+    platform::DateTime Now() const;
+    int PeriodMinutes() const { return minutes < 1 ? 1 : minutes; }
+    void Save();
+
+    platform::Prefs& prefs_;
+    const platform::WallClock& wall_;
+    const platform::FrameClock& frame_;
+};

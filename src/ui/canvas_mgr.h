@@ -1,0 +1,21 @@
+// The screen and popup controller (minimal until the feature is built).
+// Called by DataMgr and VitalityMgr after writes that the screens show.
+#pragma once
+#include <string>
+
+class CanvasMgr {
+public:
+    inline static CanvasMgr* Instance = nullptr;
+
+    CanvasMgr() { Instance = this; }
+    ~CanvasMgr() {
+        if (Instance == this) Instance = nullptr;
+    }
+
+    // The in-game prop badges and the menu's prop counts.
+    void Update_Prop() {}
+    // The menu's vitality count.
+    void Update_Vitality() {}
+    // The in-game star counter (game_Info.text_Stars); DataMgr.Game_Stars writes it.
+    void Set_StarsText(const std::string& /*text*/) {}
+};
