@@ -1,0 +1,211 @@
+// Screenshot tests of the renderer under SDL's offscreen driver (EGL, no display needed): the
+// table with a heap, the overlay primitives and the draw-call budget.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/demo_scene.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/palette.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+using namespace platform::render;
+
+namespace {
+
+class RenderGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        window_ = Window::Create(o, &error_).release();
+        if (window_) {
+            renderer_ = Renderer::Create(*window_, &error_).release();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no GL context could be created: " << error_;
+        ASSERT_NE(renderer_, nullptr) << error_;
+    }
+
+    static Image Render(const SceneFrame& frame, const DrawList& overlay) {
+        renderer_->BeginFrame();
+        renderer_->DrawScene(frame);
+        renderer_->DrawOverlay(overlay);
+        renderer_->EndFrame();
+        return renderer_->Screenshot();
+    }
+    // Pictures go to QUORBEL_SCREENS_DIR when set (to look at them), else the temp dir.
+    static void Save(const Image& img, const std::string& name) {
+        const char* dir = std::getenv("QUORBEL_SCREENS_DIR");
+        std::string path = (dir ? std::string(dir) : ::testing::TempDir()) + "/" + name;
+        EXPECT_TRUE(WritePng(img, path)) << path;
+    }
+    // The canvas rectangle r in the picture's pixels (rows top-down).
+    static void ToPixels(const Image& img, const Rect& r, int& x0, int& y0, int& x1, int& y1) {
+        Viewport v = LetterboxCanvas(img.width, img.height);
+        float s = float(v.w) / kCanvasWidth;
+        int top = img.height - v.y - v.h;
+        x0 = v.x + int(r.x * s);
+        x1 = v.x + int((r.x + r.w) * s);
+        y0 = top + int(r.y * s);
+        y1 = top + int((r.y + r.h) * s);
+    }
+    template <class Pred>
+    static double Share(const Image& img, const Rect& r, Pred pred) {
+        int x0, y0, x1, y1;
+        ToPixels(img, r, x0, y0, x1, y1);
+        long hit = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all)
+                if (pred(img.At(x, y))) ++hit;
+        return all ? double(hit) / double(all) : 0.0;
+    }
+    static glm::vec3 Mean(const Image& img, const Rect& r) {
+        int x0, y0, x1, y1;
+        ToPixels(img, r, x0, y0, x1, y1);
+        glm::dvec3 sum(0.0);
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const uint8_t* p = img.At(x, y);
+                sum += glm::dvec3(p[0], p[1], p[2]);
+            }
+        return n ? glm::vec3(sum / double(n)) : glm::vec3(0.0f);
+    }
+
+    static Window* window_;
+    static Renderer* renderer_;
+    static std::string error_;
+};
+Window* RenderGl::window_ = nullptr;
+Renderer* RenderGl::renderer_ = nullptr;
+std::string RenderGl::error_;
+
+bool IsFelt(const uint8_t* p) {  // the cloth: clearly green, not bright
+    return p[1] > p[0] + 25 && p[1] > p[2] + 10 && p[1] < 200;
+}
+bool IsLight(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+
+TEST_F(RenderGl, TableWithHeapAndTitle) {
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 120, 7);
+    DrawList ui;
+    const Rect title{140, 70, 800, 130};
+    ui.RoundRect({120, 60, 840, 150}, palette::kHeader, 40);
+    ui.Text(title, "第 12 关  Level 12", 72, palette::kTextLight);
+    ui.RoundRect({90, 1560, 900, 260}, palette::kPanel, 36);
+    ui.RoundRectOutline({90, 1560, 900, 260}, palette::kPanelEdge, 36, 6);
+    ui.Text({90, 1560, 900, 260}, "剩余 120 张 · Tiles left", 54, palette::kTextDark);
+    Image img = Render(frame, ui);
+    Save(img, "table_heap.png");
+
+    // Not blank: the picture has light tiles, felt and dark ink.
+    EXPECT_GT(Share(img, {0, 0, 1080, 1920}, IsFelt), 0.2);
+    EXPECT_GT(Share(img, {0, 0, 1080, 1920}, IsLight), 0.02);
+    // The table shows around the heap in the middle of the screen.
+    EXPECT_GT(Share(img, {140, 300, 800, 1200}, IsFelt), 0.3);
+    // Title text: white pixels on the red ribbon, and none in an empty part of it.
+    EXPECT_GT(Share(img, title, IsLight), 0.05);
+    EXPECT_EQ(Share(img, {125, 65, 30, 20}, IsLight), 0.0);
+}
+
+TEST_F(RenderGl, FaceDownTileShowsItsBack) {
+    auto one = [](uint32_t flags) {
+        SceneFrame frame;
+        TopDownCamera(frame, 10.0f);
+        BuildDemoTable(frame, 0, 1);
+        RenderInstance t;
+        t.kind = kMeshTileSingle;
+        t.faces = PackFaces(kFaceRedDragon);
+        t.flags = flags;
+        t.world = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.35f, 0));
+        frame.instances.push_back(t);
+        return frame;
+    };
+    DrawList none;
+    Image up = Render(one(0), none);
+    Save(up, "tile_face_up.png");
+    Image down = Render(one(kFlagFaceDown), none);
+    Save(down, "tile_face_down.png");
+    const Rect tileTop{440, 840, 200, 240};  // the middle of the tile's top
+    glm::vec3 u = Mean(up, tileTop), d = Mean(down, tileTop);
+    EXPECT_GT(u.r, 170.0f) << "ivory face";
+    EXPECT_GT(d.g, d.r + 40.0f) << "green back";
+    // The red dragon's ink is on the face-up tile only.
+    auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; };
+    EXPECT_GT(Share(up, tileTop, red), 0.03);
+    EXPECT_EQ(Share(down, tileTop, red), 0.0);
+}
+
+TEST_F(RenderGl, FullTableStaysWithinDrawBudget) {
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 360, 3);
+    int n = 0;
+    for (RenderInstance& in : frame.instances) {
+        if (in.kind != kMeshTileSingle) continue;
+        if (++n % 40 == 0) in.kind = kMeshTileProp;
+        if (n % 9 == 0) in.flags |= kFlagDimmed;
+        if (n % 50 == 0) in.flags |= kFlagOutlined;
+    }
+    frame.instances[5].flags |= kFlagOutlined;  // a double or single: either way an extra shell
+    DrawList ui;
+    ui.Text({0, 40, 1080, 100}, "360", 60, palette::kTextLight);
+    Render(frame, ui);
+    const FrameStats& s = renderer_->Stats();
+    EXPECT_EQ(s.instances, 361);
+    EXPECT_LE(s.sceneDrawCalls, 20);
+    EXPECT_GE(s.sceneDrawCalls, 4);  // shadow and lit draws for each kind at least
+    EXPECT_LE(s.overlayDrawCalls, 2);
+}
+
+TEST_F(RenderGl, OverlayPrimitives) {
+    SceneFrame frame;  // no instances: the backdrop colour only
+    frame.clearColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    DrawList ui;
+    // Left: a horizontal fill at 50 %; right: a radial fill at 25 % (the top-right quarter).
+    ui.Image({100, 100, 400, 200}, 0, {1, 0, 0, 1}, FillMethod::Horizontal, 0.5f);
+    ui.Image({600, 100, 400, 400}, 0, {0, 0, 1, 1}, FillMethod::Radial360, 0.25f);
+    // A clip cuts a wide box to its left half.
+    ui.PushClip({100, 600, 200, 200});
+    ui.Solid({100, 600, 400, 200}, {0, 1, 0, 1});
+    ui.PopClip();
+    // A rounded panel: its corner stays background.
+    ui.RoundRect({600, 600, 400, 300}, {1, 1, 1, 1}, 80);
+    // The mask: dark everywhere but the hole.
+    ui.HoleMask({300, 1200, 400, 400}, {0, 0, 0, 0.8f}, 30);
+    Image img = Render(frame, ui);
+    Save(img, "overlay_primitives.png");
+
+    auto near = [](glm::vec3 c, glm::vec3 want) { return glm::length(c - want) < 12.0f; };
+    const glm::vec3 grey = glm::vec3(128) * 0.2f;  // the background under the mask
+    EXPECT_TRUE(near(Mean(img, {120, 120, 150, 160}), glm::vec3(255, 0, 0) * 0.2f));
+    EXPECT_TRUE(near(Mean(img, {330, 120, 150, 160}), grey));
+    EXPECT_TRUE(near(Mean(img, {820, 120, 150, 150}), glm::vec3(0, 0, 255) * 0.2f));
+    EXPECT_TRUE(near(Mean(img, {630, 120, 150, 150}), grey));
+    EXPECT_TRUE(near(Mean(img, {820, 330, 150, 150}), grey));
+    EXPECT_TRUE(near(Mean(img, {120, 620, 160, 160}), glm::vec3(0, 255, 0) * 0.2f));
+    EXPECT_TRUE(near(Mean(img, {320, 620, 160, 160}), grey));
+    EXPECT_TRUE(near(Mean(img, {700, 700, 200, 100}), glm::vec3(255) * 0.2f));
+    EXPECT_TRUE(near(Mean(img, {603, 603, 12, 12}), grey));
+    EXPECT_TRUE(near(Mean(img, {350, 1250, 300, 300}), glm::vec3(128)));  // the hole
+}
+
+}  // namespace
