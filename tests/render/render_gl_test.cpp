@@ -209,3 +209,47 @@ TEST_F(RenderGl, OverlayPrimitives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tile looks side by side: plain, dimmed, highlighted, outlined; the prop tile, a double, an
+// ingot, the slot bar with a tile in it, and arcade tiles.
+TEST_F(RenderGl, TileLooksAndBodyKinds) {
+    SceneFrame frame;
+    TopDownCamera(frame, 16.0f);
+    BuildDemoTable(frame, 0, 1);
+    auto put = [&](int kind, glm::vec3 p, int faces, uint32_t flags, glm::vec3 scale = glm::vec3(1)) {
+        RenderInstance t;
+        t.kind = kind;
+        t.faces = faces;
+        t.flags = flags;
+        t.world = glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
+        frame.instances.push_back(t);
+    };
+    // The top row (+Z is up on screen; +X is left).
+    put(kMeshTileSingle, {2.4f, 0.35f, 4.5f}, PackFaces(kFaceDot1 + 4), 0);
+    put(kMeshTileSingle, {0.8f, 0.35f, 4.5f}, PackFaces(kFaceDot1 + 4), kFlagDimmed);
+    put(kMeshTileSingle, {-0.8f, 0.35f, 4.5f}, PackFaces(kFaceDot1 + 4), kFlagHighlight);
+    put(kMeshTileSingle, {-2.4f, 0.35f, 4.5f}, PackFaces(kFaceDot1 + 4), kFlagOutlined | kFlagHighlight);
+    put(kMeshTileProp, {2.0f, 0.35f, 1.8f}, PackFaces(kFaceRedDragon), 0);
+    put(kMeshTileDouble, {-1.0f, 0.35f, 1.8f}, PackFaces(kFaceBamboo1 + 2, kFaceBamboo1 + 3), 0);
+    put(kMeshIngot, {2.0f, 0.22f, -0.6f}, 0, 0);
+    put(kMeshArcadeTile, {0.0f, 0.25f, -0.6f}, PackFaces(kFaceCharacter1), 0);
+    put(kMeshArcadeTile, {-1.2f, 0.25f, -0.6f}, PackFaces(kFaceWest), kFlagOutlined);
+    // The slot bar: a tray with six places, one tile resting in it.
+    put(kMeshTray, {0.0f, 0.15f, -3.2f}, 0, 0, {7.3f, 0.3f, 2.0f});
+    for (int i = 0; i < 6; ++i)
+        put(kMeshSlotPlace, {2.9f - 1.16f * float(i), 0.31f, -3.2f}, 0, 0, {1.06f, 0.05f, 1.6f});
+    put(kMeshTileSingle, {2.9f, 0.68f, -3.2f}, PackFaces(kFaceGreenDragon), 0);
+    Image img = Render(frame, DrawList());
+    Save(img, "tile_looks.png");
+
+    // Dimmed is darker than plain; the outlined tile has a rim of the outline colour.
+    glm::vec3 plain = Mean(img, {80, 120, 100, 150}), dim = Mean(img, {360, 120, 100, 150});
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.75f * (plain.r + plain.g + plain.b));
+    auto rim = [](const uint8_t* p) { return p[0] > 220 && p[1] > 190 && p[2] < 120; };
+    EXPECT_GT(Share(img, {830, 40, 230, 320}, rim), 0.03);
+    EXPECT_EQ(Share(img, {20, 40, 230, 320}, rim), 0.0);
+}
+
+}  // namespace

@@ -88,6 +88,8 @@ void Renderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Finish() const { glFinish(); }
+
 Image Renderer::Screenshot() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return ReadPixels(targetW_, targetH_);

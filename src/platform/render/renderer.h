@@ -35,6 +35,8 @@ public:
     void DrawOverlay(const DrawList& list);
     // Resolves the frame into the window's back buffer (call Window::Swap after).
     void EndFrame();
+    // Waits until the GPU has finished the frame (benchmarks, read-backs).
+    void Finish() const;
     // The resolved frame (after EndFrame, before Swap), the whole drawable.
     Image Screenshot() const;
     bool SaveScreenshot(const std::string& path) const { return WritePng(Screenshot(), path); }

@@ -33,7 +33,7 @@ struct SceneFrame {
     glm::vec3 shadowCenter{0.0f};
     float shadowRadius = 12.0f;
     glm::vec4 outlineColor = palette::kOutline;
-    float outlineWidth = 0.07f;   // world units the rim stands out from the body
+    float outlineWidth = 0.09f;   // world units the rim stands out from the body
     glm::vec4 clearColor = palette::kBackdrop;
     std::vector<RenderInstance> instances;
 };
