@@ -12,6 +12,7 @@
 
 #include "platform/render/demo_scene.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/gl.h"
 #include "platform/render/palette.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -250,6 +251,52 @@ TEST_F(RenderGl, TileLooksAndBodyKinds) {
     auto rim = [](const uint8_t* p) { return p[0] > 220 && p[1] > 190 && p[2] < 120; };
     EXPECT_GT(Share(img, {830, 40, 230, 320}, rim), 0.03);
     EXPECT_EQ(Share(img, {20, 40, 230, 320}, rim), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The phone build runs the same shaders on OpenGL ES 3.0: build the whole renderer on an ES
+// context and draw a frame with it.
+TEST(RenderGles, SameShadersRunOnAnEs3Context) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    o.gles = true;
+    o.width = 270;
+    o.height = 480;
+    std::string error;
+    auto window = Window::Create(o, &error);
+    if (!window) GTEST_SKIP() << "no ES context could be created: " << error;
+    ASSERT_NE(window->GlRenderer().find("OpenGL ES"), std::string::npos) << window->GlRenderer();
+    auto renderer = Renderer::Create(*window, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 40, 5);
+    DrawList ui;
+    ui.RoundRect({100, 100, 880, 200}, palette::kHeader, 40);
+    ui.Text({100, 100, 880, 200}, "关卡 Level", 80, palette::kTextLight);
+    renderer->BeginFrame();
+    renderer->DrawScene(frame);
+    renderer->DrawOverlay(ui);
+    renderer->EndFrame();
+    Image img = renderer->Screenshot();
+    ASSERT_EQ(img.width, 270);
+    if (const char* dir = std::getenv("QUORBEL_SCREENS_DIR")) WritePng(img, std::string(dir) + "/gles.png");
+    long felt = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (IsFelt(img.At(x, y))) ++felt;
+    EXPECT_GT(felt, long(img.width) * img.height / 5);
+    // The window's own back buffer got the same frame.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    Image shown = ReadPixels(img.width, img.height);
+    long same = 0;
+    for (size_t i = 0; i < img.rgba.size(); ++i) same += std::abs(int(img.rgba[i]) - int(shown.rgba[i])) <= 2;
+    EXPECT_GT(double(same) / double(img.rgba.size()), 0.99);
 }
 
 }  // namespace

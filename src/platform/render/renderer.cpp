@@ -33,6 +33,8 @@ Renderer::~Renderer() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
 }
 
 void Renderer::EnsureTarget(int w, int h) {
@@ -41,6 +43,8 @@ void Renderer::EnsureTarget(int w, int h) {
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(1, &color_);
         glGenRenderbuffers(1, &depth_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColor_);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
@@ -49,6 +53,10 @@ void Renderer::EnsureTarget(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
     targetW_ = w;
     targetH_ = h;
 }
@@ -80,8 +88,14 @@ void Renderer::DrawOverlay(const DrawList& list) {
     stats_.overlayDrawCalls += overlay_->LastDrawCalls();
 }
 
+// ES 3.0 resolves a multisampled buffer only into one of the same format, and the window's
+// format is the driver's choice: resolve into our own RGBA8 buffer, then copy that to the window.
 void Renderer::EndFrame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -91,8 +105,10 @@ void Renderer::EndFrame() {
 void Renderer::Finish() const { glFinish(); }
 
 Image Renderer::Screenshot() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    Image img = ReadPixels(targetW_, targetH_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return ReadPixels(targetW_, targetH_);
+    return img;
 }
 
 int Renderer::CreateTexture(int width, int height, const unsigned char* rgba) {

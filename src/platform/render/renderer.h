@@ -37,7 +37,7 @@ public:
     void EndFrame();
     // Waits until the GPU has finished the frame (benchmarks, read-backs).
     void Finish() const;
-    // The resolved frame (after EndFrame, before Swap), the whole drawable.
+    // The resolved frame (after EndFrame), the whole drawable.
     Image Screenshot() const;
     bool SaveScreenshot(const std::string& path) const { return WritePng(Screenshot(), path); }
 
@@ -54,7 +54,8 @@ private:
     Window& window_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<OverlayRenderer> overlay_;
-    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;   // multisampled frame
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sampled RGBA8 copy
     int samples_ = 4;
     int targetW_ = 0, targetH_ = 0;
     Viewport canvas_;

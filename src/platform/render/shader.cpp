@@ -27,12 +27,14 @@ GLuint Compile(GLenum stage, const std::string& body) {
 }
 }  // namespace
 
+// The bodies are the same for both: only the version line and ES's default precisions differ,
+// chosen by the context actually current.
 const char* Shader::Header() {
-#ifdef QUORBEL_GLES
-    return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-#else
-    return "#version 330 core\n";
-#endif
+    const GLubyte* v = glGetString(GL_VERSION);
+    bool es = v && std::string(reinterpret_cast<const char*>(v)).rfind("OpenGL ES", 0) == 0;
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                "precision highp sampler2DShadow;\n"
+              : "#version 330 core\n";
 }
 
 Shader::~Shader() {

@@ -20,6 +20,7 @@ public:
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint Id() const { return program_; }
 
+    // The version header for the current context: 330 core, or 300 es on an ES context.
     static const char* Header();
 
 private:

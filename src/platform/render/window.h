@@ -17,6 +17,11 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+#ifdef QUORBEL_GLES
+    bool gles = true;    // an OpenGL ES 3.0 context (the phone build)
+#else
+    bool gles = false;   // desktop 3.3 core; true asks for ES 3.0 (to check the shaders)
+#endif
 };
 
 // A rectangle of drawable pixels, GL convention (origin bottom left).
