@@ -209,6 +209,53 @@ TEST_F(RenderGl, OverlayPrimitives) {
     EXPECT_TRUE(near(Mean(img, {350, 1250, 300, 300}), glm::vec3(128)));  // the hole
 }
 
+// More glyphs than the atlas holds in one frame: it starts over mid-frame, and the texts drawn
+// before and after still show.
+TEST_F(RenderGl, TextAtlasStartsOverWhenFull) {
+    SceneFrame frame;
+    frame.clearColor = glm::vec4(0, 0, 0, 1);
+    DrawList ui;
+    const std::u32string pool = U"的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可"
+                                U"那能对生自会后多然小心看天去过如都把还用没好起样发经当学年家只面想开所手"
+                                U"点种无老从动法现意进同长主行已情表本力理前重外文间定知与";
+    int before = renderer_->Stats().textAtlasResets;
+    for (int row = 0; row < 6; ++row) {
+        std::u32string chars = pool.substr(size_t(row) * 20, 20);
+        std::string utf8;
+        for (char32_t c : chars) {  // back to UTF-8 (all these are three-byte characters)
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+        ui.Text({0, float(row) * 310.0f, 1080, 310}, utf8, 250, {1, 1, 1, 1}, Align::Start,
+                Align::Center, false);
+    }
+    Image img = Render(frame, ui);
+    Save(img, "text_atlas_full.png");
+    EXPECT_GT(renderer_->Stats().textAtlasResets, before);
+    EXPECT_GT(Share(img, {0, 0, 1080, 310}, IsLight), 0.05);
+    EXPECT_GT(Share(img, {0, 1240, 1080, 310}, IsLight), 0.05);
+}
+
+TEST_F(RenderGl, PicturesFromPixels) {
+    const unsigned char px[] = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+    int tex = renderer_->CreateTexture(2, 1, px);
+    ASSERT_GT(tex, 0);
+    EXPECT_EQ(renderer_->CreateTexture(0, 0, nullptr), 0);
+    EXPECT_EQ(renderer_->LoadTexture("/nonexistent/picture.png"), 0);
+    SceneFrame frame;
+    frame.clearColor = glm::vec4(0, 0, 0, 1);
+    DrawList ui;
+    ui.Image({0, 0, 1080, 400}, tex, {1, 1, 1, 1});
+    ui.Image({0, 600, 1080, 400}, tex, {1, 1, 1, 0.5f});  // half alpha over black
+    Image img = Render(frame, ui);
+    glm::vec3 left = Mean(img, {20, 50, 200, 300}), right = Mean(img, {860, 50, 200, 300});
+    EXPECT_GT(left.r, 200.0f);
+    EXPECT_LT(left.b, 60.0f);
+    EXPECT_GT(right.b, 200.0f);
+    EXPECT_NEAR(Mean(img, {20, 650, 200, 300}).r, 128.0f, 12.0f);
+}
+
 }  // namespace
 
 namespace {

@@ -86,6 +86,7 @@ void Renderer::DrawOverlay(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     overlay_->Draw(list, canvas_);
     stats_.overlayDrawCalls += overlay_->LastDrawCalls();
+    stats_.textAtlasResets = overlay_->Text().Resets();
 }
 
 // ES 3.0 resolves a multisampled buffer only into one of the same format, and the window's
