@@ -256,6 +256,62 @@ TEST_F(RenderGl, PicturesFromPixels) {
     EXPECT_NEAR(Mean(img, {20, 650, 200, 300}).r, 128.0f, 12.0f);
 }
 
+// A whole play screen: heap, the slot bar in front with two tiles in it, and the HUD (clock
+// with a radial fill, a shadowed title, gradient prop buttons).
+TEST_F(RenderGl, PlayScreenWithHud) {
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 100, 21);
+    for (RenderInstance& in : frame.instances)  // leave room for the bar at the front
+        if (in.kind != kMeshTable) in.world[3].z += 1.2f;
+    auto put = [&](int kind, glm::vec3 p, glm::vec3 scale, int faces = 0) {
+        RenderInstance t;
+        t.kind = kind;
+        t.faces = faces;
+        t.world = glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
+        frame.instances.push_back(t);
+    };
+    const float barZ = -5.9f;
+    put(kMeshTray, {0, 0.15f, barZ}, {8.6f, 0.3f, 2.1f});
+    for (int i = 0; i < 6; ++i)
+        put(kMeshSlotPlace, {3.4f - 1.36f * float(i), 0.31f, barZ}, {1.22f, 0.05f, 1.68f});
+    put(kMeshTileSingle, {3.4f, 0.68f, barZ}, glm::vec3(1), PackFaces(kFaceDot1 + 2));
+    put(kMeshTileSingle, {3.4f - 1.36f, 0.68f, barZ}, glm::vec3(1), PackFaces(kFaceDot1 + 2));
+    frame.instances[10].flags |= kFlagOutlined | kFlagHighlight;
+
+    DrawList ui;
+    ui.RoundRectGradient({300, 40, 480, 120}, palette::Rgba(0xF26B5BFF), palette::Rgba(0xC7413AFF), 60);
+    ui.Text({300, 40, 480, 120}, "第 12 关", 64, palette::kTextLight, Align::Center, Align::Center,
+            true, palette::Rgba(0x00000080));
+    // The clock: a dark disc, the time left as a radial fill, the seconds in the middle.
+    ui.RoundRect({60, 40, 170, 170}, palette::Rgba(0x00000066), 85);
+    ui.Image({75, 55, 140, 140}, 0, palette::kTextGold, FillMethod::Radial360, 0.7f, 70);
+    ui.RoundRect({95, 75, 100, 100}, palette::Rgba(0x3A2A1EFF), 50);
+    ui.Text({95, 75, 100, 100}, "84", 48, palette::kTextLight);
+    // Prop buttons.
+    const char* labels[] = {"自动", "洗牌", "加时", "冻结"};
+    for (int i = 0; i < 4; ++i) {
+        Rect b{60.0f + float(i) * 250.0f, 1740, 210, 130};
+        ui.RoundRect({b.x, b.y + 8, b.w, b.h}, palette::Rgba(0x2E7D32FF), 36);  // the button's lip
+        ui.RoundRectGradient(b, palette::Rgba(0x7BD66FFF), palette::kButton, 36);
+        ui.Text(b, labels[i], 52, palette::kTextLight, Align::Center, Align::Center, true,
+                palette::Rgba(0x1B5E2099));
+    }
+    Image img = Render(frame, ui);
+    Save(img, "play_screen.png");
+
+    // The gradient runs light to dark; the title's shadow sits under its glyphs.
+    glm::vec3 top = Mean(img, {100, 1750, 100, 20}), bottom = Mean(img, {100, 1845, 100, 20});
+    EXPECT_GT(top.g, bottom.g + 20.0f);
+    auto shade = [](const uint8_t* p) { return p[0] < 150 && p[1] < 60; };
+    EXPECT_GT(Share(img, {330, 50, 420, 100}, shade), 0.005);
+    // The clock's fill covers 70 %: gold at three o'clock, none just left of twelve.
+    auto gold = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; };
+    EXPECT_GT(Share(img, {197, 118, 12, 12}, gold), 0.5);
+    EXPECT_EQ(Share(img, {120, 58, 16, 12}, gold), 0.0);
+    EXPECT_EQ(Share(img, {76, 178, 10, 10}, gold), 0.0) << "the disc's corner is cut";
+}
+
 }  // namespace
 
 namespace {

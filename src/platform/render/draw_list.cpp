@@ -15,12 +15,19 @@ void DrawList::RoundRect(Rect r, glm::vec4 color, float radius) {
     commands_.push_back(std::move(c));
 }
 
+void DrawList::RoundRectGradient(Rect r, glm::vec4 top, glm::vec4 bottom, float radius) {
+    RoundRect(r, top, radius);
+    commands_.back().gradient = true;
+    commands_.back().colorBottom = bottom;
+}
+
 void DrawList::RoundRectOutline(Rect r, glm::vec4 color, float radius, float width) {
     RoundRect(r, color, radius);
     commands_.back().border = std::max(width, 0.5f);
 }
 
-void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, float amount) {
+void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, float amount,
+                     float radius) {
     DrawCommand c;
     c.type = DrawCommand::Type::Image;
     c.rect = r;
@@ -28,11 +35,12 @@ void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, floa
     c.texture = texture;
     c.fill = fill;
     c.fillAmount = std::clamp(amount, 0.0f, 1.0f);
+    c.radius = radius;
     commands_.push_back(std::move(c));
 }
 
 void DrawList::Text(Rect box, const std::string& utf8, float size, glm::vec4 color, Align alignX,
-                    Align alignY, bool wrap) {
+                    Align alignY, bool wrap, glm::vec4 shadow) {
     DrawCommand c;
     c.type = DrawCommand::Type::Text;
     c.rect = box;
@@ -42,6 +50,7 @@ void DrawList::Text(Rect box, const std::string& utf8, float size, glm::vec4 col
     c.alignX = alignX;
     c.alignY = alignY;
     c.wrap = wrap;
+    c.shadow = shadow;
     commands_.push_back(std::move(c));
 }
 

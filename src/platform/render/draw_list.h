@@ -30,7 +30,10 @@ struct DrawCommand {
     Type type = Type::RoundRect;
     Rect rect;                  // the primitive's box; the hole for HoleMask; the clip for PushClip
     glm::vec4 color{1.0f};      // alpha included
-    float radius = 0.0f;        // corner radius (RoundRect, HoleMask)
+    bool gradient = false;      // RoundRect: blend from color at the top to colorBottom
+    glm::vec4 colorBottom{1.0f};
+    glm::vec4 shadow{0.0f};     // Text: a drop shadow of this colour when its alpha > 0
+    float radius = 0.0f;        // corner radius (RoundRect, HoleMask, Image)
     float border = 0.0f;        // RoundRect: an outline of this width instead of a fill when > 0
     int texture = 0;            // Image: 0 draws a solid quad
     FillMethod fill = FillMethod::None;
@@ -45,12 +48,16 @@ struct DrawCommand {
 class DrawList {
 public:
     void RoundRect(Rect r, glm::vec4 color, float radius);
+    // Top to bottom gradient, for buttons and ribbons.
+    void RoundRectGradient(Rect r, glm::vec4 top, glm::vec4 bottom, float radius);
     void RoundRectOutline(Rect r, glm::vec4 color, float radius, float width);
+    // radius rounds the picture's corners (half the size makes a disc).
     void Image(Rect r, int texture, glm::vec4 color, FillMethod fill = FillMethod::None,
-               float amount = 1.0f);
+               float amount = 1.0f, float radius = 0.0f);
     void Solid(Rect r, glm::vec4 color) { Image(r, 0, color); }
     void Text(Rect box, const std::string& utf8, float size, glm::vec4 color,
-              Align alignX = Align::Center, Align alignY = Align::Center, bool wrap = true);
+              Align alignX = Align::Center, Align alignY = Align::Center, bool wrap = true,
+              glm::vec4 shadow = glm::vec4(0.0f));
     void PushClip(Rect r);
     void PopClip();
     // Darkens the whole canvas except a rounded rectangular hole.

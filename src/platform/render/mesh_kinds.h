@@ -9,7 +9,8 @@ namespace platform::render {
 enum MeshKind : int {
     kMeshNone = 0,
     // Tiles lie face up along +Y; the face reads upright from a camera looking down -Y with
-    // +Z at the top of the screen, and a double's first face is on its +X half.
+    // +Z at the top of the screen, and a double's first face is on its +X half. Stood up by
+    // Euler (-90, 0, 0), a face reads upright for the level camera looking along +Z (arcade).
     kMeshTileSingle = 1,   // one face, 1.0 x 0.7 x 1.4 (x, y, z)
     kMeshTileDouble = 2,   // two faces side by side, 2.0 x 0.7 x 1.4
     kMeshTileProp = 3,     // the gold prop tile, single size

@@ -56,6 +56,11 @@ void main() {
         c.a *= mode == 4 ? 1.0 - inside : inside;
     } else {
         c *= texture(uTex, vUv);
+        if (vExtra.x > 0.0) {  // rounded corners
+            float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
+            float aa = max(fwidth(d), 1e-3);
+            c.a *= 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+        }
         if (mode == 3) {
             // Clockwise from twelve o'clock (canvas y runs down).
             float a = atan(vShape.x, -vShape.y);
@@ -123,8 +128,17 @@ int OverlayRenderer::LoadTexture(const std::string& path) {
 void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                            float v1, const glm::vec4& c, const Rect& s, float radius, float mode,
                            float param) {
+    Quad(x0, y0, x1, y1, u0, v0, u1, v1, c, c, s, radius, mode, param);
+}
+
+void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                           float v1, const glm::vec4& top, const glm::vec4& bottom, const Rect& s,
+                           float radius, float mode, float param) {
     float cx = s.x + s.w * 0.5f, cy = s.y + s.h * 0.5f, hw = s.w * 0.5f, hh = s.h * 0.5f;
     auto v = [&](float x, float y, float u, float t) {
+        // The gradient runs over the shape, not over the (slightly larger) quad.
+        float k = s.h > 0 ? std::clamp((y - s.y) / s.h, 0.0f, 1.0f) : 0.0f;
+        glm::vec4 c = glm::mix(top, bottom, k);
         return Vertex{x, y, u, t, c.r, c.g, c.b, c.a, x - cx, y - cy, hw, hh, radius, mode, param, 0};
     };
     Vertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), d = v(x1, y1, u1, v1), e = v(x0, y1, u0, v1);
@@ -188,7 +202,8 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
                 // One canvas pixel of slack so the anti-aliased edge is not cut off.
                 Rect q{r.x - 1, r.y - 1, r.w + 2, r.h + 2};
-                Quad(q.x, q.y, q.x + q.w, q.y + q.h, 0, 0, 1, 1, c.color, r, rad, kModeRound, c.border);
+                Quad(q.x, q.y, q.x + q.w, q.y + q.h, 0, 0, 1, 1, c.color, c.gradient ? c.colorBottom : c.color, r, rad,
+                     kModeRound, c.border);
                 break;
             }
             case DrawCommand::Type::Image: {
@@ -196,14 +211,15 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                                  ? textures_[size_t(c.texture)] : white_;
                 SetTexture(tex);
                 float a = c.fillAmount;
+                float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
                 if (c.fill == FillMethod::Horizontal) {
-                    if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, 0, kModeImage, 0);
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, rad, kModeImage, 0);
                 } else if (c.fill == FillMethod::Vertical) {
-                    if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, 0, kModeImage, 0);
+                    if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, kModeImage, 0);
                 } else if (c.fill == FillMethod::Radial360) {
-                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, 0, kModeRadial, a);
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeRadial, a);
                 } else {
-                    Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, 0, kModeImage, 0);
+                    Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeImage, 0);
                 }
                 break;
             }
@@ -217,6 +233,12 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                     if (!text_->Layout(c, pixelScale, glyphQuads_)) break;  // larger than the atlas
                 }
                 SetTexture(text_->Texture());
+                if (c.shadow.a > 0.0f) {
+                    float off = std::max(2.0f, c.fontSize * 0.06f);
+                    for (const GlyphQuad& g : glyphQuads_)
+                        Quad(g.x0, g.y0 + off, g.x1, g.y1 + off, g.u0, g.v0, g.u1, g.v1, c.shadow, r, 0,
+                             kModeText, 0);
+                }
                 for (const GlyphQuad& g : glyphQuads_)
                     Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.color, r, 0, kModeText, 0);
                 break;
