@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/node.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl.h"
@@ -310,6 +311,34 @@ TEST_F(RenderGl, PlayScreenWithHud) {
     EXPECT_GT(Share(img, {197, 118, 12, 12}, gold), 0.5);
     EXPECT_EQ(Share(img, {120, 58, 16, 12}, gold), 0.0);
     EXPECT_EQ(Share(img, {76, 178, 10, 10}, gold), 0.0) << "the disc's corner is cut";
+}
+
+// Faces read upright, not mirrored, for both cameras: the top-down table camera with a tile lying
+// flat, and the arcade's forward camera with a tile stood up by Euler (-90, 0, 0). The spring
+// face has its character in the upper left corner.
+TEST_F(RenderGl, FacesReadUprightForBothCameras) {
+    struct Case { const char* name; glm::mat4 view; glm::vec3 euler; };
+    const Case cases[] = {
+        {"top-down", glm::lookAt(glm::vec3(0, 4, 0), glm::vec3(0), glm::vec3(0, 0, 1)), {0, 0, 0}},
+        {"arcade", glm::lookAt(glm::vec3(0, 0, -4), glm::vec3(0), glm::vec3(0, 1, 0)), {-90, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SceneFrame frame;
+        frame.view = c.view;
+        frame.projection = glm::perspective(glm::radians(40.0f), kCanvasWidth / kCanvasHeight, 0.5f, 20.0f);
+        RenderInstance t;
+        t.kind = kMeshTileSingle;
+        t.faces = PackFaces(kFaceSeason1);
+        t.world = glm::mat4_cast(platform::Node::EulerToQuat(c.euler));
+        frame.instances.push_back(t);
+        Image img = Render(frame, DrawList());
+        Save(img, std::string("face_") + c.name + ".png");
+        auto ink = [](const uint8_t* p) { return p[2] > p[0] + 30 && p[2] > p[1] + 20; };  // blue ink
+        // The face spans about x 330..750, y 660..1260 of the canvas here.
+        double upperLeft = Share(img, {340, 680, 200, 260}, ink);
+        double upperRight = Share(img, {560, 680, 200, 260}, ink);
+        EXPECT_GT(upperLeft, upperRight + 0.05) << c.name;
+    }
 }
 
 }  // namespace
