@@ -341,6 +341,31 @@ TEST_F(RenderGl, FacesReadUprightForBothCameras) {
     }
 }
 
+// A window wider than the canvas shows it centred with black bars; pointer positions map into
+// the canvas through the same letterbox.
+TEST_F(RenderGl, WideWindowLetterboxesTheCanvas) {
+    struct Restore {
+        ~Restore() { window_->SetSize(540, 960); }  // the other tests expect the portrait size
+    } restore;
+    window_->SetSize(1080, 960);
+    SceneFrame frame;
+    frame.clearColor = glm::vec4(1, 1, 1, 1);
+    Image img = Render(frame, DrawList());
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    if (w != 1080) GTEST_SKIP() << "this video driver does not resize windows";
+    Viewport v = renderer_->CanvasViewport();
+    EXPECT_EQ(v.x, 270);
+    EXPECT_EQ(v.w, 540);
+    EXPECT_EQ(img.At(100, 480)[0], 0);      // bar
+    EXPECT_EQ(img.At(540, 480)[0], 255);    // canvas
+    EXPECT_EQ(img.At(1000, 480)[0], 0);     // bar
+    glm::vec2 c = window_->WindowToCanvas({540, 480});
+    EXPECT_NEAR(c.x, 540.0f, 0.5f);
+    EXPECT_NEAR(c.y, 960.0f, 0.5f);
+    EXPECT_NEAR(window_->WindowToCanvas({270, 0}).x, 0.0f, 0.5f);
+}
+
 }  // namespace
 
 namespace {

@@ -95,6 +95,10 @@ void Window::SetFullscreen(bool on) {
                             on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+}
+
 void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
 std::string Window::GlRenderer() const {

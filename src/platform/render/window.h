@@ -45,6 +45,7 @@ public:
     // A point in window coordinates (SDL mouse/touch events) to canvas pixels (y down).
     glm::vec2 WindowToCanvas(glm::vec2 windowPoint) const;
     void SetFullscreen(bool on);
+    void SetSize(int width, int height);  // window points
     void Swap();
     std::string GlRenderer() const;
     // The SDL_Window*, for the input unit's event pump.
