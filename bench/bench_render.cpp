@@ -16,7 +16,8 @@ namespace {
 
 struct Gl {
     std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Renderer> renderer;      // 4x multisampled, as the game runs
+    std::unique_ptr<Renderer> renderer1x;    // no multisampling, for comparison
     std::string error;
     Gl() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -25,6 +26,7 @@ struct Gl {
         o.vsync = false;
         window = Window::Create(o, &error);
         if (window) renderer = Renderer::Create(*window, &error);
+        if (renderer) renderer1x = Renderer::Create(*window, &error, 0);
     }
 };
 
@@ -35,7 +37,8 @@ Gl& Context() {
 
 void BM_FrameSubmission360Tiles(benchmark::State& state) {
     Gl& gl = Context();
-    if (!gl.renderer) {
+    Renderer* r = state.range(0) ? gl.renderer.get() : gl.renderer1x.get();
+    if (!r) {
         state.SkipWithError(("no GL context: " + gl.error).c_str());
         return;
     }
@@ -47,18 +50,18 @@ void BM_FrameSubmission360Tiles(benchmark::State& state) {
     ui.RoundRect({40, 40, 1000, 140}, palette::kPanel, 30);
     ui.Text({40, 40, 1000, 140}, "剩余时间 02:45  Tiles 360", 56, palette::kTextDark);
     for (auto _ : state) {
-        gl.renderer->BeginFrame();
-        gl.renderer->DrawScene(frame);
-        gl.renderer->DrawOverlay(ui);
-        gl.renderer->EndFrame();
+        r->BeginFrame();
+        r->DrawScene(frame);
+        r->DrawOverlay(ui);
+        r->EndFrame();
         // The GPU's work (llvmpipe's, here) is waited for outside the timing.
         state.PauseTiming();
-        gl.renderer->Finish();
+        r->Finish();
         state.ResumeTiming();
     }
-    state.counters["draw_calls"] = double(gl.renderer->Stats().DrawCalls());
-    state.counters["scene_draw_calls"] = double(gl.renderer->Stats().sceneDrawCalls);
+    state.counters["draw_calls"] = double(r->Stats().DrawCalls());
+    state.counters["scene_draw_calls"] = double(r->Stats().sceneDrawCalls);
 }
-BENCHMARK(BM_FrameSubmission360Tiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSubmission360Tiles)->ArgName("msaa")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,8 +51,8 @@ SceneRenderer::SceneRenderer() {
     depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment);
 
     glGenBuffers(1, &instanceVbo_);
-    UploadMesh(meshes_[kSlotSingle], {0.5f, 0.35f, 0.7f}, 0.13f, 3);
-    UploadMesh(meshes_[kSlotDouble], {1.0f, 0.35f, 0.7f}, 0.13f, 3);
+    UploadMesh(meshes_[kSlotSingle], {0.5f, 0.35f, 0.7f}, 0.13f, 2);
+    UploadMesh(meshes_[kSlotDouble], {1.0f, 0.35f, 0.7f}, 0.13f, 2);
     UploadMesh(meshes_[kSlotArcade], {0.5f, 0.25f, 0.5f}, 0.11f, 3);
     UploadMesh(meshes_[kSlotUnit], {0.5f, 0.5f, 0.5f}, 0.01f, 1);
     UploadMesh(meshes_[kSlotIngot], {0.4f, 0.22f, 0.25f}, 0.16f, 5);
