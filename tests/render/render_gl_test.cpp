@@ -405,6 +405,8 @@ TEST_F(RenderGl, TileLooksAndBodyKinds) {
     // Dimmed is darker than plain; the outlined tile has a rim of the outline colour.
     glm::vec3 plain = Mean(img, {80, 120, 100, 150}), dim = Mean(img, {360, 120, 100, 150});
     EXPECT_LT(dim.r + dim.g + dim.b, 0.75f * (plain.r + plain.g + plain.b));
+    glm::vec3 lit = Mean(img, {630, 120, 100, 150});
+    EXPECT_LT(lit.b, plain.b - 20.0f) << "the highlight is warmer than the plain ivory";
     auto rim = [](const uint8_t* p) { return p[0] > 220 && p[1] > 190 && p[2] < 120; };
     EXPECT_GT(Share(img, {830, 40, 230, 320}, rim), 0.03);
     EXPECT_EQ(Share(img, {20, 40, 230, 320}, rim), 0.0);

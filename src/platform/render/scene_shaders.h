@@ -191,7 +191,11 @@ void main() {
 
     base *= vColor.rgb;
     if ((flags & 2) != 0) base *= vec3(0.5, 0.5, 0.55);           // dimmed
-    if ((flags & 8) != 0) emissive = base * 0.22 + vec3(0.05, 0.05, 0.0);  // highlight
+    // Highlight: a warm glow, visible even on the near-white ivory.
+    if ((flags & 8) != 0) {
+        base *= vec3(1.0, 0.95, 0.72);
+        emissive = base * 0.18;
+    }
 
     float diff = max(dot(N, L), 0.0);
     float sh = Shadow();
