@@ -55,7 +55,7 @@ SceneRenderer::SceneRenderer() {
     UploadMesh(meshes_[kSlotDouble], {1.0f, 0.35f, 0.7f}, 0.13f, 2);
     UploadMesh(meshes_[kSlotArcade], {0.5f, 0.25f, 0.5f}, 0.11f, 3);
     UploadMesh(meshes_[kSlotUnit], {0.5f, 0.5f, 0.5f}, 0.01f, 1);
-    UploadMesh(meshes_[kSlotIngot], {0.4f, 0.22f, 0.25f}, 0.16f, 5);
+    UploadMesh(meshes_[kSlotIngot], {0.4f, 0.22f, 0.25f}, IngotMesh());
 
     atlasInfo_ = BuildFaceAtlas(kFaceFontPath);
     glGenTextures(1, &faceTex_);
@@ -103,8 +103,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, float radius, int segments) {
-    MeshData m = RoundedBox(half, radius, segments);
-    std::vector<float> v;
+    UploadMesh(g, half, RoundedBox(half, radius, segments));
+}
+
+void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, const MeshData& m) {    std::vector<float> v;
     v.reserve(m.positions.size() * 6);
     for (size_t i = 0; i < m.positions.size(); ++i) {
         v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,

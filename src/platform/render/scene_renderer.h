@@ -8,6 +8,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/scene_list.h"
 #include "platform/render/shader.h"
+#include "platform/render/tile_mesh.h"
 #include "platform/render/window.h"
 
 namespace platform::render {
@@ -34,6 +35,7 @@ private:
         size_t count = 0, outlined = 0;
     };
     void UploadMesh(GpuMesh& m, glm::vec3 half, float radius, int segments);
+    void UploadMesh(GpuMesh& m, glm::vec3 half, const MeshData& data);
     void BindInstances(const GpuMesh& m, size_t firstInstance);
     void DrawKind(int kind, size_t first, size_t count);
 

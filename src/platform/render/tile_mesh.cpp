@@ -71,4 +71,20 @@ MeshData RoundedBox(glm::vec3 h, float radius, int segments) {
     return m;
 }
 
+MeshData IngotMesh() {
+    MeshData out;
+    auto add = [&](MeshData part, glm::vec3 offset) {
+        uint32_t base = uint32_t(out.positions.size());
+        for (auto& p : part.positions) out.positions.push_back(p + offset);
+        out.normals.insert(out.normals.end(), part.normals.begin(), part.normals.end());
+        for (uint32_t i : part.indices) out.indices.push_back(base + i);
+    };
+    // Overlapping closed shapes: the hidden insides cost a few triangles, not a draw.
+    add(RoundedBox({0.30f, 0.11f, 0.22f}, 0.10f, 3), {0.0f, -0.11f, 0.0f});   // the boat
+    add(RoundedBox({0.12f, 0.12f, 0.20f}, 0.11f, 3), {0.28f, -0.06f, 0.0f});  // raised ends
+    add(RoundedBox({0.12f, 0.12f, 0.20f}, 0.11f, 3), {-0.28f, -0.06f, 0.0f});
+    add(RoundedBox({0.15f, 0.12f, 0.14f}, 0.12f, 3), {0.0f, 0.08f, 0.0f});    // the dome
+    return out;
+}
+
 }  // namespace platform::render

@@ -18,4 +18,8 @@ struct MeshData {
 // (clamped to the smallest half extent); `segments` steps per rounded quarter.
 MeshData RoundedBox(glm::vec3 halfExtents, float radius, int segments = 4);
 
+// A gold ingot: a wide rounded boat with raised ends and a dome in the middle, about
+// 0.8 x 0.45 x 0.5, resting on y = -0.22.
+MeshData IngotMesh();
+
 }  // namespace platform::render
