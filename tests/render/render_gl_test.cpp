@@ -50,7 +50,9 @@ protected:
         renderer_->DrawScene(frame);
         renderer_->DrawOverlay(overlay);
         renderer_->EndFrame();
-        return renderer_->Screenshot();
+        Image img = renderer_->Screenshot();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return img;
     }
     // Pictures go to QUORBEL_SCREENS_DIR when set (to look at them), else the temp dir.
     static void Save(const Image& img, const std::string& name) {
@@ -443,6 +445,7 @@ TEST(RenderGles, SameShadersRunOnAnEs3Context) {
     renderer->DrawOverlay(ui);
     renderer->EndFrame();
     Image img = renderer->Screenshot();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_EQ(img.width, 270);
     if (const char* dir = std::getenv("QUORBEL_SCREENS_DIR")) WritePng(img, std::string(dir) + "/gles.png");
     long felt = 0;
