@@ -344,6 +344,7 @@ SynthClip Transition() {
         low += f * band;
         buf.s[size_t(k)] = float(band * std::pow(shape, 1.5));
     }
+    LowPass(buf, 4500.0);  // takes the hiss off the top of the swish
     return Finish(3, buf, 0.45, 0.01, 0.03);
 }
 
@@ -378,7 +379,8 @@ SynthClip Create() {
         const double jitter = rng.Next() * 0.025;
         const double freq = 1500.0 + 550.0 * (rng.Next() + 1.0);
         const double amp = 0.6 + 0.2 * (rng.Next() + 1.0);
-        Knock(buf, rng, double(i) / hits + jitter, freq, amp, 0.015, false);
+        // Clacks sit between grid points so the loop point falls in a quiet gap.
+        Knock(buf, rng, (i + 0.5) / hits + jitter, freq, amp, 0.015, false);
     }
     return Finish(6, buf, 0.4);
 }
@@ -407,7 +409,7 @@ SynthClip Popup() {
         t.partials = {{1.0, 1.0, 1.0}, {3.0, 0.28, 0.6}, {5.0, 0.1, 0.4}};
         Render(buf, t);
     }
-    return Finish(8, buf, 0.5);
+    return Finish(8, buf, 0.42);
 }
 
 SynthClip LvUp() {
@@ -475,7 +477,7 @@ SynthClip Fail() {
         Render(buf, t);
     }
     LowPass(buf, 1400.0);
-    return Finish(11, buf, 0.45);
+    return Finish(11, buf, 0.36);  // sustained tones: a lower peak matches the chimes in loudness
 }
 
 // The meld chimes grow with the meld: more notes, higher, and brighter partials.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -72,7 +74,7 @@ TEST(AudioSynth, EveryClipIsAudibleUnclippedAndClickFree) {
             for (size_t i = 1; i < clip.samples.size(); ++i)
                 maxStep = std::max(maxStep, std::fabs(double(clip.samples[i]) - clip.samples[i - 1]));
             EXPECT_LE(std::abs(last - first), maxStep);
-            EXPECT_LT(std::abs(last - first), 0.05 * m.peak);
+            EXPECT_LT(std::abs(last - first), 0.02 * m.peak);
         } else {
             EXPECT_LT(std::abs(first), 100);
             EXPECT_LT(std::abs(last), 100);
@@ -155,6 +157,16 @@ TEST(AudioSynth, WavBytesCarryAValidHeaderAndReadBackThroughSdl) {
     }
 }
 
+TEST(AudioSynth, WriteWavStoresTheSameBytesAndReportsFailure) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "quorbel_audio_synth_click.wav";
+    ASSERT_TRUE(WriteWav(path.string(), Clips()[1]));
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, ToWavBytes(Clips()[1]));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(WriteWav("/nonexistent-quorbel-dir/x.wav", Clips()[1]));
+}
+
 // Not a check: writes every clip as NAME.wav into $QUORBEL_DUMP_CLIPS for listening and sox.
 TEST(AudioSynth, DumpsClipsWhenAsked) {
     const char* dir = std::getenv("QUORBEL_DUMP_CLIPS");
@@ -162,7 +174,6 @@ TEST(AudioSynth, DumpsClipsWhenAsked) {
     std::filesystem::create_directories(dir);
     for (const SynthClip& clip : Clips())
         EXPECT_TRUE(WriteWav((std::filesystem::path(dir) / (clip.name + ".wav")).string(), clip)) << clip.name;
-    EXPECT_FALSE(WriteWav("/nonexistent-dir/x.wav", Clips()[1]));
 }
 
 }  // namespace
