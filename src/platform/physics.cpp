@@ -132,10 +132,6 @@ struct PhysicsWorld::Impl {
         info.m_numIterations = tuning.solverIterations;
         info.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_WARMSTARTING;
         gDeactivationTime = tuning.deactivationTime;
-        if (getenv("XP_SPLIT")) info.m_splitImpulse = atoi(getenv("XP_SPLIT"));
-        if (getenv("XP_ITER")) info.m_numIterations = atoi(getenv("XP_ITER"));
-        if (getenv("XP_RES")) info.m_leastSquaresResidualThreshold = atof(getenv("XP_RES"));
-        if (getenv("XP_NOCACHE")) info.m_solverMode &= ~SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     }
 
     void Hook(Node& node) {
