@@ -484,6 +484,18 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     impl_->bodyById[raw->id] = raw;
     impl_->bodyByNode[&node] = std::move(s);
     impl_->Hook(node);
+    // A box on another node (a "Collider" child) takes the body with it when it dies first.
+    std::weak_ptr<Impl*> weak = impl_->alive;
+    uint64_t id = raw->id;
+    for (const BoxCollider& bc : desc.boxes) {
+        if (!bc.node || bc.node == &node) continue;
+        bc.node->OnDestroy([weak, id](Node*) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            auto it = (*strong)->bodyById.find(id);
+            if (it != (*strong)->bodyById.end()) (*strong)->DropBody(it->second->node);
+        });
+    }
     impl_->SyncMembership(*raw);
     return raw->handle.get();
 }

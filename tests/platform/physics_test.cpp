@@ -97,6 +97,9 @@ TEST(PhysicsRaycast, CompoundReportsTheHitBoxNode) {
     auto r = w.physics.Raycast({1, 10, 0}, {0, -1, 0}, 100, 512);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->node, right);
+    body->Detach(right).reset();  // a box's node dying takes the body along
+    EXPECT_EQ(w.physics.BodyOf(body), nullptr);
+    EXPECT_FALSE(w.physics.Raycast({-1, 10, 0}, {0, -1, 0}, 100).has_value());
 }
 
 struct Counts {
