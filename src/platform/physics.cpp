@@ -59,6 +59,9 @@ struct RigidBody::State {
     float mass = 1.0f;
     std::vector<Node*> colliderNodes;  // per box; null = the body's node
     std::vector<std::unique_ptr<btBoxShape>> boxes;
+    std::vector<btVector3> boxHalf;    // at scale 1 of the box's own node
+    std::vector<glm::vec3> boxScale;   // the collider node's local scale last applied
+    bool followsScale = false;         // some box sits on a node of its own
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     bool colliderEnabled = true;
@@ -354,6 +357,7 @@ struct PhysicsWorld::Impl {
     bool BeforeSteps() {
         bool live = false;
         for (RigidBody::State* s : bodies) {
+            if (s->followsScale) FollowColliderScale(*s);
             SyncMembership(*s);
             if (!s->inWorld) continue;
             btRigidBody* b = s->body.get();
@@ -388,6 +392,36 @@ struct PhysicsWorld::Impl {
         live |= changed;
         changed = false;
         return live;
+    }
+
+    // A box on a node of its own grows and shrinks with that node's local scale (a tile's
+    // collider grows from nothing after spawning, so tiles born overlapping ease apart).
+    void FollowColliderScale(RigidBody::State& s) {
+        bool any = false;
+        for (size_t i = 0; i < s.boxes.size(); ++i) {
+            Node* n = s.colliderNodes[i];
+            if (!n || n == s.node) continue;
+            glm::vec3 sc = glm::abs(n->localScale);
+            if (sc == s.boxScale[i]) continue;
+            s.boxScale[i] = sc;
+            btVector3 k = ToBt(glm::max(sc, glm::vec3(1e-3f)));
+            btVector3 he = s.boxHalf[i] * k;
+            btBoxShape* box = s.boxes[i].get();
+            box->setLocalScaling(k);
+            box->setMargin(std::min(btScalar(0.04), btScalar(0.2) * he.minAxis()));
+            if (s.compound) s.compound->updateChildTransform((int)i, s.compound->getChildTransform((int)i), true);
+            any = true;
+        }
+        if (!any) return;
+        if (s.type == BodyType::Dynamic) {
+            btVector3 inertia;
+            s.body->getCollisionShape()->calculateLocalInertia(s.mass, inertia);
+            s.body->setMassProps(s.mass, inertia);
+            s.body->updateInertiaTensor();
+            s.body->activate(true);
+        }
+        if (s.inWorld) world.updateSingleAabb(s.body.get());
+        changed = true;
     }
 
     void PlaceKinematics(int sub, int count) {
@@ -451,7 +485,10 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
         // Bullet's default margin is too fat for small ingots.
         box->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
         s->boxes.push_back(std::move(box));
+        s->boxHalf.push_back(ToBt(he));
+        s->boxScale.push_back(glm::vec3(1.0f));
         s->colliderNodes.push_back(bc.node);
+        s->followsScale |= bc.node && bc.node != &node;
     }
     btCollisionShape* shape = s->boxes[0].get();
     bool compound = desc.boxes.size() > 1 || desc.boxes[0].center != glm::vec3(0.0f);
