@@ -213,6 +213,20 @@ TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
     EXPECT_NEAR(pusher->localPosition.x, 0, 1e-3f);  // nothing but the "tween" moves it
 }
 
+TEST(PhysicsKinematic, PausedFloorLetsIngotsSleepAndCarriesThemOnResume) {
+    World w;
+    Node* floor = w.Box(BodyType::Kinematic, {0, -0.5f, 0}, {5, 0.5f, 5});
+    Node* ingot = w.Box(BodyType::Dynamic, {0, 0.12f, 0}, {0.25f, 0.12f, 0.15f});
+    w.Run(180);  // the floor stands still (a pause): the ingot on it falls asleep
+    ASSERT_TRUE(w.physics.BodyOf(ingot)->IsSleeping());
+    for (int f = 0; f < 120; ++f) {  // the floor travels towards smaller x again
+        floor->localPosition.x -= 0.5f / 60;
+        w.Run(1);
+    }
+    EXPECT_FALSE(w.physics.BodyOf(ingot)->IsSleeping());
+    EXPECT_LT(ingot->localPosition.x, -0.8f);  // carried by friction
+}
+
 TEST(PhysicsKinematic, PickedTileSwitchesToKinematicAndBack) {
     World w;
     w.Floor();
