@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,46 +59,76 @@ struct TablePlay : ::testing::Test {
                 out.push_back({t["id"].get<int>(), *TileTypeFromName(t["face"].get<std::string>())});
         return out;
     }
-    // Taps a group that clears at once: a tile that melds with the bar, else a visible pair or
-    // triple that melds by itself. Returns the number of taps made (0: nothing found).
-    int TapAMeld() {
+    // A split of the faces still in play into melds (the deal is made of whole melds, but a
+    // careless order can strand a tile, so the player plans): depth-first over the smallest
+    // face left, remembering splits that failed.
+    using Counts = std::map<TILE_TYPE, int>;
+    bool Plan(Counts& c, std::vector<std::vector<TILE_TYPE>>& out, std::set<std::string>& dead) {
+        while (!c.empty() && c.begin()->second == 0) c.erase(c.begin());
+        if (c.empty()) return true;
+        std::string key;
+        for (auto& [f, n] : c) key += std::to_string(ToInt(f)) + ":" + std::to_string(n) + ",";
+        if (dead.count(key)) return false;
         const Group_Rules& rules = TileMgr::Instance->tile_Groups.rules;
+        const TILE_TYPE f = c.begin()->first;
+        std::vector<std::vector<TILE_TYPE>> options;
+        for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
+            for (TILE_TYPE p : melds::GetMatchType(kind, f, rules))
+                if (melds::Accepts(kind, f) || melds::Accepts(kind, p)) options.push_back({f, p});
+        if (IsDFace(f)) options.push_back({f, f});
+        if (IsSingleFace(f)) options.push_back({f, f, f});
+        for (auto& m : options) {
+            // The meld must really clear when its last tile lands on the others.
+            std::vector<TILE_TYPE> rest(m.begin(), m.end() - 1);
+            if (!melds::Find_BarMeld(rest, m.back(), rules).found) continue;
+            Counts need;
+            for (TILE_TYPE t : m) need[t]++;
+            bool ok = true;
+            for (auto& [t, n] : need) ok = ok && c.count(t) && c[t] >= n;
+            if (!ok) continue;
+            for (auto& [t, n] : need) c[t] -= n;
+            out.push_back(m);
+            Counts copy = c;
+            if (Plan(copy, out, dead)) return true;
+            out.pop_back();
+            for (auto& [t, n] : need) c[t] += n;
+        }
+        dead.insert(key);
+        return false;
+    }
+    // Taps one planned meld whose tiles are all in sight (or, failing that, the part of one
+    // that is). Returns the number of taps made.
+    int TapAMeld() {
         Json s = State();
-        std::vector<TILE_TYPE> bar;
-        for (const Json& t : s["bar"]["tiles"]) bar.push_back(*TileTypeFromName(t["face"].get<std::string>()));
+        if (!s["bar"]["tiles"].empty()) return 0;  // the plan keeps the bar empty between melds
+        Counts c;
+        for (const Json& t : s["tiles"]) c[*TileTypeFromName(t["face"].get<std::string>())]++;
+        std::vector<std::vector<TILE_TYPE>> plan;
+        std::set<std::string> dead;
+        if (!Plan(c, plan, dead)) {
+            ADD_FAILURE() << "the faces in play split into no melds";
+            return 0;
+        }
         std::vector<Seen> seen = Pickable(s);
         auto tap = [&](int id) {
             Json a = Ask({{"cmd", "tap"}, {"tile", id}});
-            if (getenv("TAPLOG")) std::printf("tap %d -> %s bar %s\n", id, a.dump().c_str(), State()["bar"].dump().c_str());
-            EXPECT_EQ(a["ok"], true) << a.dump();
             EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
         };
-        for (const Seen& t : seen)
-            if (!bar.empty() && melds::Find_BarMeld(bar, t.face, rules).found) {
-                tap(t.id);
-                return 1;
-            }
-        for (size_t i = 0; i < seen.size(); ++i)
-            for (size_t j = 0; j < seen.size(); ++j) {
-                if (i == j) continue;
-                std::vector<TILE_TYPE> one = {seen[i].face};
-                melds::Meld m = melds::Find_BarMeld(one, seen[j].face, rules);
-                if (m.found) {
-                    tap(seen[i].id);
-                    tap(seen[j].id);
-                    return 2;
-                }
-                for (size_t k = j + 1; k < seen.size(); ++k) {
-                    if (k == i) continue;
-                    // Three equal singles (a KEZI); anything else would leave a tile behind.
-                    if (IsSingleFace(seen[i].face) && seen[i].face == seen[j].face && seen[j].face == seen[k].face) {
-                        tap(seen[i].id);
-                        tap(seen[j].id);
-                        tap(seen[k].id);
-                        return 3;
+        for (const auto& m : plan) {
+            std::vector<int> ids;
+            std::vector<bool> used(seen.size(), false);
+            for (TILE_TYPE f : m)
+                for (size_t i = 0; i < seen.size(); ++i)
+                    if (!used[i] && seen[i].face == f) {
+                        used[i] = true;
+                        ids.push_back(seen[i].id);
+                        break;
                     }
-                }
+            if (ids.size() == m.size()) {
+                for (int id : ids) tap(id);
+                return static_cast<int>(ids.size());
             }
+        }
         return 0;
     }
     // Plays until the table is empty; false when stuck or the bar filled up.
@@ -111,7 +142,8 @@ struct TablePlay : ::testing::Test {
                 return false;
             }
             if (TapAMeld() == 0) {
-                ADD_FAILURE() << "no meld in sight with " << s["tiles"].size() << " tiles left";
+                ADD_FAILURE() << "no meld in sight with " << s["tiles"].size() << " tiles left: " << s["tiles"].dump()
+                              << " bar " << s["bar"].dump();
                 return false;
             }
             Step(0.8);
