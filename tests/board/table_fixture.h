@@ -29,6 +29,7 @@ struct TableFixture : ::testing::Test {
         game = GameMgr::Instance;
         Run(3.0);  // loading and the first launch's arcade round
         game->mode = GAME_MODE::LEVEL;
+        game->Change_Camera();
         game->state = GAME_STATE::GAME;
         game->timer = 600;
         DataMgr::Level_Lv = 1;
