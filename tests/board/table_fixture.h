@@ -32,6 +32,7 @@ struct TableFixture : ::testing::Test {
         game->Change_Camera();
         game->state = GAME_STATE::GAME;
         game->timer = 600;
+        scene->app.routines.StopNamed(game, "TimerCoroutine");  // the arcade clock of the first launch
         DataMgr::Level_Lv = 1;
     }
     void Run(double seconds) { scene->app.RunFor(seconds); }
