@@ -103,12 +103,4 @@ void RegisterTableAutomation(MainScene& scene) {
     });
 
     a.AddEventSource("host", [] { return Constant::instance().DrainHostCalls(); });
-    // Banner texts until the screens register their own source under the same name.
-    a.AddEventSource("messages", [sent = size_t{0}]() mutable {
-        Json out = Json::array();
-        if (!MessageMgr::Instance) return out;
-        const auto& shown = MessageMgr::Instance->shown;
-        for (; sent < shown.size(); ++sent) out.push_back(shown[sent]);
-        return out;
-    });
 }
