@@ -25,6 +25,7 @@
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
 #include "progress/vitality_mgr.h"
+#include "scene/guide_scene.h"
 #include "scene/table_automation.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
@@ -143,6 +144,12 @@ bool MainScene::Build() {
     challengeMgr = std::make_unique<ChallengeMgr>();
     guideMgr = std::make_unique<GuideMgr>();
     ui->AttachGame();
+    guideScene = std::make_unique<GuideScene>(*this);
+    if (!guideScene->Error().empty()) {
+        startError = guideScene->Error();
+        DestroyManagers();
+        return false;
+    }
     BoxMgr::LevelCount = 0;
     BoxMgr::StarCount = 0;
     GuideMgr::Guiding = false;
@@ -195,6 +202,7 @@ void MainScene::BuildTable() {
 }
 
 void MainScene::Begin() {
+    guideScene->Begin();
     app.AddFrameHandler("Click_Tile", [this] {
         if (!tileMgr) return;
         if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) tileMgr->Click_Tile();
@@ -210,11 +218,15 @@ void MainScene::Begin() {
     ui->RegisterAutomation(automation);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
-    vitalityMgr->Start();
-    gameMgr->Start();
+    // The start-up notice comes first on the channels that show it.
+    guideScene->Start([this] {
+        vitalityMgr->Start();
+        gameMgr->Start();
+    });
 }
 
 void MainScene::DestroyManagers() {
+    guideScene.reset();
     guideMgr.reset();
     challengeMgr.reset();
     rankMgr.reset();

@@ -33,6 +33,7 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class GuideScene;
 class UiScene;
 
 class MainScene {
@@ -87,6 +88,7 @@ public:
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
     std::unique_ptr<GuideMgr> guideMgr;
+    std::unique_ptr<GuideScene> guideScene;  // tutorial overlay, notice, channel buttons, cheats
 
 private:
     bool Build();

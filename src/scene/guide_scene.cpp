@@ -1,0 +1,115 @@
+// Wiring of the tutorial, the notice, the channel buttons and the cheat panel into the scene.
+#include "scene/guide_scene.h"
+
+#include "bridge/constant.h"
+#include "debug/cheat_mgr.h"
+#include "game/game_mgr.h"
+#include "platform/input.h"
+#include "scene/main_scene.h"
+#include "ui/button_mgr.h"
+#include "ui/canvas_mgr.h"
+#include "ui/guide_mgr.h"
+#include "ui/health.h"
+#include "ui/ui_scene.h"
+
+namespace {
+using Json = Automation::Json;
+
+Json RectJson(const platform::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+}  // namespace
+
+GuideScene::GuideScene(MainScene& scene) : scene_(scene) {
+    platform::Widget& root = scene.ui->canvas.Root();
+    if (GuideMgr* guide = GuideMgr::Instance) AddError(guide->Bind(root, &scene.camera));
+
+    health = std::make_unique<Health>(scene.app.routines, *scene.prefs);
+    health->health = root.Child("Health");
+    if (!health->health) AddError("the start-up notice (data/ui/health.json) is missing");
+    health->Write_Lang(Constant::instance().getChannel());
+
+    // The channel buttons sit on the menu.
+    if (platform::Widget* channel = root.Child("Channel")) {
+        if (platform::Widget* menu = root.Child("Menu")) menu->AddChild(root.Detach(channel));
+        std::string missing;
+        buttons = ButtonMgr::BindAll(*channel, missing);
+        AddError(missing);
+    } else {
+        AddError("the channel buttons (data/ui/channel.json) are missing");
+    }
+
+    // "How to play" in the settings replays the tutorial.
+    if (auto* how = root.FindDeep("HowToPlay") ? root.FindDeep("HowToPlay")->As<platform::ButtonWidget>() : nullptr) {
+        how->AddListener([] {
+            if (!GameMgr::CompareState(GAME_STATE::MENU) || !GuideMgr::Instance) return;
+            if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
+            GuideMgr::Instance->Replay();
+        });
+    }
+
+    // A player must never lose progress to a stray key: without --cheats the panel is not there.
+    platform::Widget* cheatRoot = root.Child("Cheat");
+    if (!scene.options.cheats) {
+        if (cheatRoot) root.Detach(cheatRoot);
+    } else if (cheatRoot) {
+        platform::Widget* panel = cheatRoot->Child("Panel");
+        platform::Widget* tmpl = panel ? panel->Child("Template") : nullptr;
+        auto* button = tmpl ? tmpl->As<platform::ButtonWidget>() : nullptr;
+        if (!panel || !button) AddError("the cheat panel lacks Cheat/Panel/Template");
+        cheats = std::make_unique<CheatMgr>(scene.input, *scene.prefs, panel, button);
+        if (platform::Widget* t = cheatRoot->Child("CheatToggle"))
+            if (auto* b = t->As<platform::ButtonWidget>()) b->AddListener([this] { cheats->Cheat_Click(); });
+    } else {
+        AddError("the cheat panel (data/ui/cheat.json) is missing");
+    }
+}
+
+GuideScene::~GuideScene() = default;
+
+void GuideScene::AddError(const std::string& e) {
+    if (e.empty()) return;
+    error_ += (error_.empty() ? "" : "\n") + e;
+}
+
+void GuideScene::Begin() {
+    platform::App& app = scene_.app;
+    if (cheats) {
+        app.AddFrameHandler("CheatKeys", [this] { cheats->Update(); });
+        cheats->Init();
+    }
+    app.AddFrameHandler("GuideMask", [] {
+        if (GuideMgr::Instance) GuideMgr::Instance->Update();
+    });
+    for (auto& b : buttons) b->Start();
+
+    Automation& a = scene_.automation;
+    a.AddCommand("key", [this](const Json& req) -> Json {
+        std::string key;
+        Json error;
+        if (!Automation::RequireString(req, "key", key, error)) return error;
+        if (key == "Escape") scene_.input.Push(platform::Key::Escape);
+        else if (key == "Delete") scene_.input.Push(platform::Key::Delete);
+        else return Automation::Fail("The field \"key\" must be \"Escape\" or \"Delete\".");
+        scene_.app.Frame();
+        return Json::object();
+    });
+    a.AddStateContributor([this](Json& s) {
+        if (health && health->Showing()) s["view"] = "HEALTH";
+        GuideMgr* g = GuideMgr::Instance;
+        if (!g) return;
+        Json guide;
+        guide["guiding"] = GuideMgr::Guiding;
+        guide["index"] = g->index;
+        guide["shown"] = g->OverlayShown();
+        const auto& hole = g->mask.widget ? g->mask.widget->Hole() : std::nullopt;
+        guide["hole"] = hole ? RectJson(*hole) : Json();
+        const glm::vec2 hand = g->HandCanvasPoint();
+        guide["hand"] = {hand.x, hand.y};
+        s["guide"] = guide;
+        if (cheats) s["cheats"] = cheats->PanelShown();
+    });
+}
+
+void GuideScene::Start(std::function<void()> startMain) {
+    health->loadNext = std::move(startMain);
+    health->Start(Constant::instance().getChannel());
+}
