@@ -80,7 +80,9 @@ void GuideScene::Begin() {
         if (GuideMgr::Instance) GuideMgr::Instance->Update();
     });
     for (auto& b : buttons) b->Start();
+}
 
+void GuideScene::RegisterAutomation() {
     Automation& a = scene_.automation;
     a.AddCommand("key", [this](const Json& req) -> Json {
         std::string key;

@@ -23,6 +23,8 @@ public:
 
     // Frame handlers and automation; call before the other handlers (the cheat keys come first).
     void Begin();
+    // "key", and the notice and tutorial fields of "state" (after the screens' own fields).
+    void RegisterAutomation();
     // The notice, then startMain (the main scene's start) when it is done.
     void Start(std::function<void()> startMain);
 

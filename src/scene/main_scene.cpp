@@ -216,6 +216,7 @@ void MainScene::Begin() {
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
     RegisterTableAutomation(*this);
     ui->RegisterAutomation(automation);
+    guideScene->RegisterAutomation();
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     // The start-up notice comes first on the channels that show it.
