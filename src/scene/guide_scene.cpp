@@ -5,6 +5,7 @@
 #include "debug/cheat_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/input.h"
+#include "platform/resources.h"
 #include "scene/main_scene.h"
 #include "ui/button_mgr.h"
 #include "ui/canvas_mgr.h"
@@ -22,10 +23,21 @@ GuideScene::GuideScene(MainScene& scene) : scene_(scene) {
     platform::Widget& root = scene.ui->canvas.Root();
     if (GuideMgr* guide = GuideMgr::Instance) AddError(guide->Bind(root, &scene.camera));
 
+    // The customer-service address is a setting of the release, not of the code.
+    Constant& bridge = Constant::instance();
+    bridge.contactAddress.clear();
+    if (auto text = platform::Resources(scene.dataDir).LoadText("service")) {
+        Json j = Json::parse(*text, nullptr, false);
+        if (j.is_object() && j.contains("contact_address") && j["contact_address"].is_string())
+            bridge.contactAddress = j["contact_address"].get<std::string>();
+    }
+    if (bridge.contactAddress.empty())
+        AddError("service.json: the customer-service address (\"contact_address\") is missing in " + scene.dataDir);
+
     health = std::make_unique<Health>(scene.app.routines, *scene.prefs);
     health->health = root.Child("Health");
     if (!health->health) AddError("the start-up notice (data/ui/health.json) is missing");
-    health->Write_Lang(Constant::instance().getChannel());
+    health->Write_Lang(bridge.getChannel());
 
     // The channel buttons sit on the menu.
     if (platform::Widget* channel = root.Child("Channel")) {

@@ -9,7 +9,6 @@
 #include "board/pool_mgr.h"
 #include "board/tile_look.h"
 #include "board/tile_mgr.h"
-#include "bridge/bridge_config.h"
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "game/game_mgr.h"
@@ -111,7 +110,6 @@ bool MainScene::Build() {
     if (!options.channel.empty()) host->channel = options.channel;
     Constant& bridge = Constant::instance();
     bridge.isTest = false;  // the desktop host itself answers as test mode would
-    bridge.contactAddress = bridge_config::kContactAddress;
     bridge.SetHost(host.get());
 
     DataMgr::Bind(prefs.get());

@@ -94,6 +94,9 @@ TEST(ChannelButtons, ClicksReachTheHostAndTheLanguageSwitchGoesBack) {
     const Json ev = Ask(*scene, R"({"cmd":"events"})");
     for (const Json& c : ev["host"]) calls.push_back(c["call"]);
     EXPECT_EQ(calls, (std::vector<std::string>{"openDialog", "clickYS", "moreGame"}));
+    // The contact comes from data/service.json.
+    EXPECT_EQ(ev["host"][0]["arg"], (Json::array({"客服邮箱", Constant::instance().contactAddress})));
+    EXPECT_NE(Constant::instance().contactAddress, "");
 
     auto hw = Launch("hw");
     hw->app.RunFor(8.0);
