@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "progress/data_mgr.h"
+#include "ui/localization_manager.h"
 
 namespace {
 // How far right the hand sits from each guide tile, so it never hides the face it points at.
@@ -63,7 +64,8 @@ void GuideMgr::ShowGuide(int i) {
         mask.SetTarget(rect);
         PlaceHand(GetCornerScreenPos(rect));
         SetMaskColor(kShade);
-        ShowGuideTips("新道具解锁");
+        const std::string tip = Tr("guide_new_prop");
+        ShowGuideTips(tip.empty() ? "新道具解锁" : tip);
     };
     if (i == 0) {
         mask.SetTarget(rect_Continue);
