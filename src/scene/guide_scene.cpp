@@ -88,8 +88,8 @@ void GuideScene::Begin() {
         app.AddFrameHandler("CheatKeys", [this] { cheats->Update(); });
         cheats->Init();
     }
-    app.AddFrameHandler("GuideMask", [] {
-        if (GuideMgr::Instance) GuideMgr::Instance->Update();
+    app.AddFrameHandler("GuideMask", [&app] {
+        if (GuideMgr::Instance) GuideMgr::Instance->Update(app.clock.RealTime());
     });
     for (auto& b : buttons) b->Start();
 }

@@ -54,8 +54,11 @@ std::vector<std::unique_ptr<ButtonMgr>> ButtonMgr::BindAll(platform::Widget& roo
 void ButtonMgr::Start() {
     if (!obj) return;
     obj->SetActive(false);
-    btn = obj->As<platform::ButtonWidget>();
-    if (btn) btn->AddListener([this] { OnClick(); });
+    // Started again (a channel change in a test), the dispatcher is not added twice.
+    if (!btn) {
+        btn = obj->As<platform::ButtonWidget>();
+        if (btn) btn->AddListener([this] { OnClick(); });
+    }
 
     Constant& bridge = Constant::instance();
     const std::string channel = bridge.getChannel();

@@ -2,6 +2,8 @@
 // with its per-tile nudge, or at a rectangle's corner), the tip bubble and the end of the run.
 #include "ui/guide_mgr.h"
 
+#include <cmath>
+
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/camera.h"
@@ -14,6 +16,7 @@ namespace {
 constexpr std::array<float, 9> kTileNudge{1.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f};
 constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
+constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
 }  // namespace
 
 GuideMgr::GuideMgr() { Instance = this; }
@@ -151,7 +154,7 @@ void GuideMgr::PlaceHand(glm::vec3 world) {
     hand->position += (target - now) / glm::max(s, glm::vec2(1e-6f));
 }
 
-void GuideMgr::Update() {
+void GuideMgr::Update(double realTime) {
     if (!OverlayShown()) return;
     if (!Guiding) {
         SetShown(mask.widget, false);
@@ -161,6 +164,8 @@ void GuideMgr::Update() {
         return;
     }
     mask.Update();
+    // A slow press-like pulse about the fingertip (the pivot), so the hand catches the eye.
+    if (hand) hand->scale = glm::vec2(1.0f + 0.08f * static_cast<float>(std::sin(realTime * kPulseRate)));
 }
 
 bool GuideMgr::Prompting() {

@@ -59,9 +59,9 @@ public:
     glm::vec3 GetScreenPos(int tileIndex);
     glm::vec3 GetCornerScreenPos(const platform::Widget* rt);
 
-    // Every frame: the hole follows its target; an overlay left over after the menu or the
-    // arcade cleared Guiding goes away.
-    void Update();
+    // Every frame: the hole follows its target, the hand pulses (realTime: seconds of real time);
+    // an overlay left over after the menu or the arcade cleared Guiding goes away.
+    void Update(double realTime = 0.0);
     // The tutorial's prompts (rules popup, its close button) apply: a first launch or a replay.
     static bool Prompting();
     // The "how to play" button: the tutorial deal again, with every step shown.
