@@ -88,3 +88,20 @@ TEST_F(Guide, HowToPlayActsOnlyFromTheMenu) {
     EXPECT_TRUE(GuideMgr::Prompting()) << "a replay shows the steps without the first-launch flag";
     EXPECT_FALSE(DataMgr::GameGuide_1()) << "a replay never makes the next launch a first launch";
 }
+
+TEST(GuideBind, AMissingPieceIsNamed) {
+    platform::Widget root("Canvas");
+    platform::Widget* guide = root.CreateChild<platform::Widget>("Guide");
+    guide->CreateChild<platform::Widget>("Mask");  // a group, not a mask
+    guide->CreateChild<platform::Widget>("Hand");
+    GuideMgr m;
+    const std::string e = m.Bind(root, nullptr);
+    for (const char* named : {"Guide/Touched", "Guide/Mask (not a mask)", "Guide/Tips", "RuleClose", "Prop_4"})
+        EXPECT_NE(e.find(named), std::string::npos) << named << " in: " << e;
+    EXPECT_EQ(e.find("Guide/Hand"), std::string::npos) << e;
+    // Without its pieces the tutorial still runs without touching them.
+    m.ShowGuide(1);
+    m.Update();
+    m.HideGuide();
+    EXPECT_FALSE(GuideMgr::Guiding);
+}
