@@ -50,12 +50,15 @@ GuideScene::GuideScene(MainScene& scene) : scene_(scene) {
     }
 
     // "How to play" in the settings replays the tutorial.
-    if (auto* how = root.FindDeep("HowToPlay") ? root.FindDeep("HowToPlay")->As<platform::ButtonWidget>() : nullptr) {
+    platform::Widget* howWidget = root.FindDeep("HowToPlay");
+    if (auto* how = howWidget ? howWidget->As<platform::ButtonWidget>() : nullptr) {
         how->AddListener([] {
             if (!GameMgr::CompareState(GAME_STATE::MENU) || !GuideMgr::Instance) return;
             if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
             GuideMgr::Instance->Replay();
         });
+    } else {
+        AddError("the settings popup (data/ui/setting.json) lacks its HowToPlay button");
     }
 
     // A player must never lose progress to a stray key: without --cheats the panel is not there.
