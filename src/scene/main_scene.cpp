@@ -230,6 +230,13 @@ void MainScene::Begin() {
     });
 }
 
+std::vector<platform::Node*> MainScene::DrawRoots() const {
+    std::vector<platform::Node*> roots;
+    if (root) roots.push_back(root.get());
+    if (PoolMgr::Exists()) roots.push_back(PoolMgr::Instance().Root());
+    return roots;
+}
+
 void MainScene::DestroyManagers() {
     guideScene.reset();
     guideMgr.reset();
