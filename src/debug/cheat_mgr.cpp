@@ -24,23 +24,11 @@ void Refresh_Menu() {
     if (Game()) Game()->Game_Menu(false);
 }
 
-// Hooks of features built on other branches: called when the build has them, skipped otherwise.
-template <class T>
-void Call_Battering(T* batter) {
-    if constexpr (requires { batter->Battering(); }) {
-        if (batter) batter->Battering();
-    }
-}
+// The sign-in calendar's test hook: called when the build has the calendar, skipped otherwise.
 template <class T>
 void Call_TestDailyReward(T* daily) {
     if constexpr (requires { daily->TestDailyReward(); }) {
         if (daily) daily->TestDailyReward();
-    }
-}
-template <class T>
-void Call_ShowOtherReward(T* rewards, const Reward_Param& p) {
-    if constexpr (requires { rewards->ShowOtherReward(p); }) {
-        if (rewards) rewards->ShowOtherReward(p);
     }
 }
 
@@ -110,14 +98,14 @@ void CheatMgr::SetEvents() {
         if (InPlay() && TileBar::Instance) TileBar::Instance->Remove_Slots();
     });
     AddEvent("连击效果", [] {
-        if (InPlay()) Call_Battering(Game()->batter);
+        if (InPlay() && Game()->batter) Game()->batter->Battering();
     });
     for (int prop = 1; prop <= 4; ++prop)
         AddEvent("使用道具" + std::to_string(prop), [prop] {
             if (InPlay()) Game()->Game_Prop(prop, true);
         });
     AddEvent("通用奖励", [] {
-        if (!InPlay() && Game()) Call_ShowOtherReward(RewardMgr::Instance, Prize(1, 1, "通用激励测试"));
+        if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(Prize(1, 1, "通用激励测试"));
     });
     AddEvent("宝箱奖励", [] {
         if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowBoxReward(Prize(3, 3, "宝箱激励测试"));

@@ -69,6 +69,11 @@ TEST_F(Cheats, TheEntriesInPanelOrderAndEscapeToggles) {
 TEST_F(Cheats, AnEntryPressedInTheWrongStateChangesNothing) {
     Launch(true);
     Key("Escape");
+    // Out of play the reward entries act.
+    ASSERT_EQ(Click("通用奖励"), "");
+    EXPECT_EQ(Ask(R"({"cmd":"state"})")["reward_popups"], Json::array({"OTHER"}));
+    Launch(true);
+    Key("Escape");
     const Json before = Prefs();
     // In the menu: every in-play entry.
     for (const char* label : {"槽位占满", "时间耗尽", "清空槽位", "使用道具1", "使用道具4", "闯关成功", "上一关", "下一关",
@@ -85,6 +90,10 @@ TEST_F(Cheats, AnEntryPressedInTheWrongStateChangesNothing) {
         ASSERT_EQ(Click(label), "") << label;
         EXPECT_EQ(GameMgr::Instance->state, GAME_STATE::GAME) << label;
         EXPECT_EQ(Prefs(), playing) << label;
+    }
+    for (const char* label : {"通用奖励", "宝箱奖励"}) {
+        ASSERT_EQ(Click(label), "") << label;
+        EXPECT_EQ(Ask(R"({"cmd":"state"})")["reward_popups"], Json::array()) << label << " in play";
     }
     // In play the in-play entries act.
     ASSERT_EQ(Click("槽位占满"), "");
