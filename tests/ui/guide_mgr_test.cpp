@@ -33,6 +33,7 @@ TEST_F(Guide, EachKindOfStepOpensItsHoleAndPointsTheHand) {
         const glm::vec2 anchor = scene->camera.WorldToScreen(TileMgr::Instance->tile_Trans[i - 1]).canvas;
         EXPECT_NEAR(M().HandCanvasPoint().x, anchor.x + nudge[i - 1] * GuideMgr::kUnit, 0.05) << i;
         EXPECT_NEAR(M().HandCanvasPoint().y, anchor.y, 0.05) << i;
+        EXPECT_TRUE(Hole().Contains(anchor)) << "guide tile " << i - 1 << " must lie in the table hole";
         EXPECT_FALSE(scene->ui->canvas.Root().FindDeep("Touched")->CanvasRect().Contains(RectOf("Prop_1").Center()))
             << "the table hole must leave the prop buttons covered";
     }
