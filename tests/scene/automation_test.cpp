@@ -62,8 +62,9 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
     ExpectError(R"({"cmd":"click"})", "\"button\" is missing");
     ExpectError(R"({"cmd":"click","button":"NoSuchButton"})", "NoSuchButton");
-    for (const char* later : {"pointer", "key"})
-        ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
+    ExpectError(R"({"cmd":"pointer"})", "not available in this build yet");
+    ExpectError(R"({"cmd":"key"})", "\"key\" is missing");
+    ExpectError(R"({"cmd":"key","key":"F5"})", "\"Escape\" or \"Delete\"");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());
 }
