@@ -1,7 +1,13 @@
 // The screen and popup controller (minimal until the feature is built).
 // Called by DataMgr and VitalityMgr after writes that the screens show.
 #pragma once
+#include <cstdint>
 #include <string>
+
+enum class GAME_POPUP : int32_t {
+    SETTING, GIFT, GIFT_1, GIFT_2, MISSION, SHOP, RANKING, RULE, PROP, LVUP, SELECTED, RESULT,
+    INSTALLED, COMMONUSE, VITALITY, FIRSTGIFT, DAILY, BOX, ARCADERESULT, ARCADEUNLOCK, NONE
+};
 
 class CanvasMgr {
 public:
@@ -18,4 +24,6 @@ public:
     void Update_Vitality() {}
     // The in-game star counter (game_Info.text_Stars); DataMgr.Game_Stars writes it.
     void Set_StarsText(const std::string& /*text*/) {}
+    void Show_GamePopup(GAME_POPUP /*popup*/, bool /*single*/) {}
+    void Update_PropInfo() {}
 };

@@ -1,6 +1,9 @@
 // Sound operations of the game (minimal until the feature is built).
 // DataMgr.Music calls Mute when the music switch changes.
 #pragma once
+#include <cstdint>
+
+enum class Clips : int32_t { CLICK, BOXOPEN };
 
 class SoundMgr {
 public:
@@ -13,4 +16,5 @@ public:
 
     // Mutes (true) or unmutes the music source.
     static void Mute(bool /*mute*/) {}
+    static void PlaySound(Clips /*clip*/) {}
 };

@@ -1,0 +1,56 @@
+// The level box (5 wins) and the star box (500 stars): their counters in "BoxData", the two
+// menu bars and the payment. Created by the scene; Game_Result, the result screen, the
+// multiplier reward, the box popup's buttons and the cheat panel call it.
+#pragma once
+#include <string>
+
+#include "platform/prefs.h"
+#include "platform/record.h"
+#include "platform/widget.h"
+#include "progress/prize.h"
+#include "ui/reward_mgr.h"
+
+struct BoxData {
+    int32_t levelCount = 0;
+    int32_t starCount = 0;
+};
+QUORBEL_RECORD(BoxData, levelCount, starCount)
+
+enum class BoxType : int32_t { LevelBox = 0, StarBox = 1 };
+
+class BoxMgr {
+public:
+    inline static BoxMgr* Instance = nullptr;
+    static constexpr int kLevelTarget = 5;
+    static constexpr int kStarTarget = 500;
+    static constexpr const char* kKey = "BoxData";
+
+    platform::ImageWidget* levelFill = nullptr;
+    platform::TextWidget* levelProgress = nullptr;
+    bool levelCompleted = false;
+    platform::ImageWidget* starFill = nullptr;
+    platform::TextWidget* starProgress = nullptr;
+    bool starCompleted = false;
+    BoxData data;
+    Reward_Param rewardParam;
+
+    // Reads the record; the bars are drawn at the next UpdateBox.
+    explicit BoxMgr(platform::Prefs& prefs);
+    ~BoxMgr();
+    BoxMgr(const BoxMgr&) = delete;
+    BoxMgr& operator=(const BoxMgr&) = delete;
+
+    static int LevelCount();
+    static void LevelCount(int value);
+    static int StarCount();
+    static void StarCount(int value);
+
+    void UpdateLevelBox();
+    void UpdateStarBox();
+    void UpdateBox();
+    void GetBoxReward(BoxType type, bool doubled);
+
+private:
+    void Save();
+    platform::Prefs& prefs_;
+};
