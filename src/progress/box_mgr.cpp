@@ -13,22 +13,23 @@ BoxMgr::~BoxMgr() {
     if (Instance == this) Instance = nullptr;
 }
 
-int BoxMgr::LevelCount() { return Instance ? Instance->data.levelCount : 0; }
-
-void BoxMgr::LevelCount(int value) {
-    if (!Instance) return;
-    Instance->data.levelCount = value;
-    Instance->Save();
-    Instance->UpdateLevelBox();
+BoxMgr::Counter::operator int() const {
+    if (!Instance) return 0;
+    return type == BoxType::LevelBox ? Instance->data.levelCount : Instance->data.starCount;
 }
 
-int BoxMgr::StarCount() { return Instance ? Instance->data.starCount : 0; }
-
-void BoxMgr::StarCount(int value) {
-    if (!Instance) return;
-    Instance->data.starCount = value;
-    Instance->Save();
-    Instance->UpdateStarBox();
+BoxMgr::Counter& BoxMgr::Counter::operator=(int value) {
+    if (!Instance) return *this;
+    if (type == BoxType::LevelBox) {
+        Instance->data.levelCount = value;
+        Instance->Save();
+        Instance->UpdateLevelBox();
+    } else {
+        Instance->data.starCount = value;
+        Instance->Save();
+        Instance->UpdateStarBox();
+    }
+    return *this;
 }
 
 void BoxMgr::UpdateLevelBox() {

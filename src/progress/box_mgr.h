@@ -40,10 +40,17 @@ public:
     BoxMgr(const BoxMgr&) = delete;
     BoxMgr& operator=(const BoxMgr&) = delete;
 
-    static int LevelCount();
-    static void LevelCount(int value);
-    static int StarCount();
-    static void StarCount(int value);
+    // The two counters as static properties: reading gives the counter, assigning (or +=)
+    // stores it, writes the record and redraws that box.
+    struct Counter {
+        BoxType type;
+        operator int() const;
+        Counter& operator=(int value);
+        Counter& operator+=(int delta) { return *this = static_cast<int>(*this) + delta; }
+        Counter& operator=(const Counter& o) { return *this = static_cast<int>(o); }
+    };
+    inline static Counter LevelCount{BoxType::LevelBox};
+    inline static Counter StarCount{BoxType::StarBox};
 
     void UpdateLevelBox();
     void UpdateStarBox();

@@ -63,6 +63,7 @@ void GiftMgr::CheckGiftState() {
 void GiftMgr::SetTimerState(bool state) {
     if (timerCoroutine) app_.routines.Stop(timerCoroutine);
     timerCoroutine = {};
+    timerRunning = state;
     if (!state) return;
     timer = static_cast<float>(GetDurSeconds());
     timerCoroutine = app_.routines.Start(this, "GiftTimer", Countdown(this));
@@ -76,6 +77,7 @@ bool GiftMgr::TimerTick() {
     }
     // The countdown ends here; CheckGiftState may start the next one.
     timerCoroutine = {};
+    timerRunning = false;
     CheckGiftState();
     return false;
 }

@@ -35,6 +35,7 @@ public:
     std::function<void()> action_G2;
     platform::Widget* obj_firstGift = nullptr;
     platform::RoutineHandle timerCoroutine;
+    bool timerRunning = false;  // the countdown runs
     platform::DateTime lastTimer;
     float timer = 0;
     std::string timerText;  // what the labels show, kept for a layout-less read

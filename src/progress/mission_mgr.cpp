@@ -38,7 +38,7 @@ void DailyMissionItem::Update_Progress(int target, int current, int kind, const 
 }
 
 void DailyMissionItem::Clicked() {
-    SoundMgr::PlaySound(Clips::CLICK);
+    SoundMgr::PlayOneShot(Clips::CLICK);
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(param);
     if (MissionMgr::Instance) MissionMgr::Instance->Receive_DailyMission(index);
 }
@@ -68,7 +68,7 @@ void AchievementItem::Update_Progress(int target, int current) {
 }
 
 void AchievementItem::Cliked() {
-    SoundMgr::PlaySound(Clips::CLICK);
+    SoundMgr::PlayOneShot(Clips::CLICK);
     Reward_Param p;
     p.items = {3, 3, 3, 3};
     p.callback_Confirm = [] {
