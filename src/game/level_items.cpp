@@ -2,6 +2,8 @@
 // Called by GameMgr.Game_Menu (Update_State) and by the level buttons.
 #include "game/level_items.h"
 
+#include "platform/widget.h"
+
 #include "game/level_mgr.h"
 #include "platform/log.h"
 #include "progress/data_mgr.h"

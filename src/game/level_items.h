@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 
 enum class LEVEL_STATE : int32_t { DISABLED = 0, NORMAL = 1, HIGHLIGHT = 2 };
 

@@ -2,6 +2,8 @@
 // the box popup's buttons and the cheat panel.
 #include "progress/box_mgr.h"
 
+#include "platform/widget.h"
+
 #include "ui/canvas_mgr.h"
 
 BoxMgr::BoxMgr(platform::Prefs& prefs) : prefs_(prefs) {

@@ -6,7 +6,7 @@
 
 #include "platform/prefs.h"
 #include "platform/record.h"
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 #include "progress/prize.h"
 #include "ui/reward_mgr.h"
 

@@ -2,6 +2,8 @@
 // the scene, GameMgr and the calendar's buttons.
 #include "progress/challenge_mgr.h"
 
+#include "platform/widget.h"
+
 #include <algorithm>
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include "platform/app.h"
 #include "platform/prefs.h"
 #include "platform/record.h"
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 
 struct Challenge_Data {
     std::vector<std::string> datas;  // won days, in the order they were won

@@ -2,6 +2,8 @@
 // button dispatch ("DailyReward", "DailyDouble") and by the cheat panel (TestDailyReward).
 #include "progress/daily_mgr.h"
 
+#include "platform/widget.h"
+
 #include <algorithm>
 #include <charconv>
 

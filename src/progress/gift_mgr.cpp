@@ -2,6 +2,8 @@
 // the result), the button dispatch and the countdown routine.
 #include "progress/gift_mgr.h"
 
+#include "platform/widget.h"
+
 #include <cmath>
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 
 #include "platform/app.h"
 #include "platform/prefs.h"
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 #include "progress/prize.h"
 
 class GiftMgr {

@@ -2,6 +2,8 @@
 // counter setters and by the rows' claim buttons.
 #include "progress/mission_mgr.h"
 
+#include "platform/widget.h"
+
 #include "platform/log.h"
 #include "platform/random.h"
 #include "progress/data_mgr.h"

@@ -8,7 +8,7 @@
 #include "platform/app.h"
 #include "platform/prefs.h"
 #include "platform/record.h"
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 #include "ui/reward_mgr.h"
 
 struct MissionReceiveInfo {

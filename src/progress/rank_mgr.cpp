@@ -2,6 +2,8 @@
 // DataMgr.TotalStars.
 #include "progress/rank_mgr.h"
 
+#include "platform/widget.h"
+
 #include <algorithm>
 #include <cstdlib>
 

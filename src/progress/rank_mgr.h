@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/widget.h"
+#include "progress/widget_refs.h"
 
 struct RankInfo {
     bool player = false;

@@ -4,6 +4,7 @@
 #include "platform/record.h"
 #include "progress/box_mgr.h"
 #include "progress/rank_mgr.h"
+#include "platform/widget.h"
 #include "retention_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "progress/daily_mgr.h"
 
 #include "platform/record.h"
+#include "platform/widget.h"
 #include "retention_fixture.h"
 
 namespace {

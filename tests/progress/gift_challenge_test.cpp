@@ -6,6 +6,7 @@
 #include "progress/challenge_mgr.h"
 #include "progress/day_key.h"
 #include "progress/gift_mgr.h"
+#include "platform/widget.h"
 #include "retention_fixture.h"
 #include "ui/reward_mgr.h"
 
