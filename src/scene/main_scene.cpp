@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "progress/data_mgr.h"
 
 MainScene* MainScene::Instance = nullptr;
 
@@ -37,11 +38,18 @@ MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs>
 
     // The managers are created here, in order, as they are built; "when it starts" code runs
     // after every one of them exists.
+    DataMgr::Bind(prefs.get());
+    retention = std::make_unique<Retention>(*prefs, app);
+
+    retention->Start();
+    automation.AddStateContributor([this](Automation::Json& s) { s["retention"] = retention->Snapshot(); });
 }
 
 MainScene::~MainScene() {
     // Routines and tweens may refer to managers: stop them before anything else goes.
     app.routines.StopEverything();
     app.tweens.KillAll();
+    retention.reset();
+    DataMgr::Bind(nullptr);
     if (Instance == this) Instance = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/app.h"
 #include "platform/prefs.h"
+#include "progress/retention.h"
 #include "scene/automation.h"
 #include "scene/launch_options.h"
 
@@ -35,4 +36,5 @@ public:
     platform::App app;
     std::unique_ptr<platform::Prefs> prefs;
     Automation automation;
+    std::unique_ptr<Retention> retention;
 };

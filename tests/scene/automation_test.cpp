@@ -66,7 +66,11 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
 
 TEST_F(SceneFixture, StepStateClockRoundTrips) {
     Json s = Ask(R"({"cmd":"state"})");
-    EXPECT_EQ(s.dump(), R"({"ok":true,"frame":0,"real_time":0.0,"game_time":0.0,"now":"2024/10/5 12:00:00"})");
+    // The built-in fields come first; the scene's managers add theirs after them.
+    Json head = Json::object();
+    for (const char* k : {"ok", "frame", "real_time", "game_time", "now"}) head[k] = s[k];
+    EXPECT_EQ(head.dump(), R"({"ok":true,"frame":0,"real_time":0.0,"game_time":0.0,"now":"2024/10/5 12:00:00"})");
+    EXPECT_EQ(s.begin().key(), "ok");
 
     EXPECT_EQ(Ask(R"({"cmd":"step","seconds":0.5})")["frames"], 30);
     EXPECT_EQ(Ask(R"({"cmd":"step","seconds":2})")["frames"], 120);
@@ -92,6 +96,7 @@ TEST_F(SceneFixture, PrefsEventsAndQuit) {
     EXPECT_TRUE(p["prefs"]["TotalStars"].is_number_integer());
     EXPECT_EQ(p["prefs"]["Language"], "en");
 
+    Ask(R"({"cmd":"events"})");  // what the scene's start-up logged
     std::vector<std::string> sounds = {"Click"};
     scene->automation.AddEventSource("sounds", [&] {
         Json out = sounds;
