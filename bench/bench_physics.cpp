@@ -110,33 +110,42 @@ void BM_Raycast360(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast360)->Unit(benchmark::kMicrosecond);
 
-// 500 ingots on a floor, a kinematic pusher sweeping back and forth through them.
+// 500 ingots on a floor, a kinematic pusher sweeping back and forth through them. Arg 0 piles
+// them five deep (the worst case); arg 1 spreads them over the floor one deep, as a coin pusher
+// keeps them.
 void BM_Pusher500(benchmark::State& state) {
+    bool spread = state.range(0) == 1;
+    float halfX = spread ? 8 : 5, halfZ = spread ? 6 : 4;
     Scene s;
     s.world.SetGravity({0, -10, 0});
-    s.StaticBox({0, -0.5f, 0}, {5, 0.5f, 4});
-    s.StaticBox({0, 1, -4.5f}, {5, 1.5f, 0.5f});
-    s.StaticBox({0, 1, 4.5f}, {5, 1.5f, 0.5f});
-    s.StaticBox({5.5f, 1, 0}, {0.5f, 1.5f, 5});
+    s.StaticBox({0, -0.5f, 0}, {halfX, 0.5f, halfZ});
+    s.StaticBox({0, 1, -halfZ - 0.5f}, {halfX, 1.5f, 0.5f});
+    s.StaticBox({0, 1, halfZ + 0.5f}, {halfX, 1.5f, 0.5f});
+    s.StaticBox({halfX + 0.5f, 1, 0}, {0.5f, 1.5f, halfZ + 1});
     Node* pusher = s.root->CreateChild("pusher");
-    pusher->localPosition = {-4, 0.4f, 0};
-    s.world.AddBody(*pusher, BodyDesc{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.4f, 4}}}});
+    pusher->localPosition = {-halfX + 1, 0.4f, 0};
+    s.world.AddBody(*pusher, BodyDesc{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.4f, halfZ}}}});
     for (int i = 0; i < 500; ++i) {
         Node* g = s.root->CreateChild("ingot");
         g->tag = "Goldingot";
-        g->localPosition = {-2.5f + (i % 10) * 0.75f, 0.2f + (i / 100) * 0.35f, -3.4f + (i / 10 % 10) * 0.75f};
+        if (spread)  // 25 x 20 cells of 0.55 x 0.55
+            g->localPosition = {-halfX + 2.5f + (i % 25) * 0.55f, 0.2f, -halfZ + 0.6f + (i / 25) * 0.55f};
+        else
+            g->localPosition = {-2.5f + (i % 10) * 0.75f, 0.2f + (i / 100) * 0.35f, -3.4f + (i / 10 % 10) * 0.75f};
         s.world.AddBody(*g, BodyDesc{BodyType::Dynamic, 0.2f, {{glm::vec3(0), {0.25f, 0.12f, 0.15f}}}});
     }
     for (int i = 0; i < 240; ++i) s.world.Step(PhysicsWorld::kFixedStep);  // let them land
+    state.counters["awake_at_start"] = s.world.AwakeBodyCount();
     int f = 0;
+    float x0 = pusher->localPosition.x;
     for (auto _ : state) {
-        pusher->localPosition.x = -4.0f + 3.0f * (1.0f - std::cos(f * 0.02f));  // 0..6 units and back
+        pusher->localPosition.x = x0 + 3.0f * (1.0f - std::cos(f * 0.02f));  // 6 units and back
         s.world.Step(PhysicsWorld::kFixedStep);
         ++f;
     }
     state.counters["awake"] = s.world.AwakeBodyCount();
     state.counters["contacts"] = s.world.ContactCount();
 }
-BENCHMARK(BM_Pusher500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pusher500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -144,7 +144,7 @@ public:
 
     // Tuning; the defaults are chosen for the tile heap.
     struct Tuning {
-        int solverIterations = 10;
+        int solverIterations = 6;
         float linearSleepThreshold = 0.25f;
         float angularSleepThreshold = 0.35f;
         float deactivationTime = 1.0f;  // seconds below the thresholds before sleeping
