@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/record.h"
 #include "progress/widget_refs.h"
+#include "ui/canvas_records.h"  // BoxType, shared with the box popup
 #include "progress/prize.h"
 #include "ui/reward_mgr.h"
 
@@ -16,7 +17,6 @@ struct BoxData {
 };
 QUORBEL_RECORD(BoxData, levelCount, starCount)
 
-enum class BoxType : int32_t { LevelBox = 0, StarBox = 1 };
 
 class BoxMgr {
 public:
@@ -56,6 +56,8 @@ public:
     void UpdateStarBox();
     void UpdateBox();
     void GetBoxReward(BoxType type, bool doubled);
+    // The box popup keeps the box on display as its number (0 level, 1 star).
+    void GetBoxReward(int type, bool doubled) { GetBoxReward(type == 1 ? BoxType::StarBox : BoxType::LevelBox, doubled); }
 
 private:
     void Save();

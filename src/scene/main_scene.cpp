@@ -32,6 +32,7 @@
 #include "ui/message_mgr.h"
 #include "ui/reward_mgr.h"
 #include "ui/sound_mgr.h"
+#include "ui/ui_scene.h"
 
 MainScene* MainScene::Instance = nullptr;
 
@@ -128,7 +129,12 @@ bool MainScene::Build() {
     tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
-    canvasMgr = std::make_unique<CanvasMgr>();
+    ui = std::make_unique<UiScene>(app, *prefs, dataDir);
+    if (!ui->Error().empty()) {
+        startError = ui->Error();
+        DestroyManagers();
+        return false;
+    }
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
     dailyMgr = std::make_unique<DailyMgr>(*prefs, app);
     missionMgr = std::make_unique<MissionMgr>(*prefs, app);
@@ -136,10 +142,8 @@ bool MainScene::Build() {
     boxMgr = std::make_unique<BoxMgr>(*prefs);
     rankMgr = std::make_unique<RankMgr>();
     challengeMgr = std::make_unique<ChallengeMgr>(*prefs, app);
-    rewardMgr = std::make_unique<RewardMgr>();
     guideMgr = std::make_unique<GuideMgr>();
-    messageMgr = std::make_unique<MessageMgr>();
-    soundMgr = std::make_unique<SoundMgr>();
+    ui->AttachGame();
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 
@@ -202,6 +206,7 @@ void MainScene::Begin() {
     });
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
     RegisterTableAutomation(*this);
+    ui->RegisterAutomation(automation);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     vitalityMgr->Start();
@@ -213,10 +218,7 @@ void MainScene::Begin() {
 }
 
 void MainScene::DestroyManagers() {
-    soundMgr.reset();
-    messageMgr.reset();
     guideMgr.reset();
-    rewardMgr.reset();
     challengeMgr.reset();
     rankMgr.reset();
     boxMgr.reset();
@@ -224,7 +226,7 @@ void MainScene::DestroyManagers() {
     missionMgr.reset();
     dailyMgr.reset();
     vitalityMgr.reset();
-    canvasMgr.reset();
+    ui.reset();
     arcadeMgr.reset();
     tileBar.reset();
     tileMgr.reset();

@@ -33,6 +33,7 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class UiScene;
 
 class MainScene {
 public:
@@ -77,7 +78,7 @@ public:
     std::unique_ptr<TileMgr> tileMgr;
     std::unique_ptr<TileBar> tileBar;
     std::unique_ptr<ArcadeMgr> arcadeMgr;
-    std::unique_ptr<CanvasMgr> canvasMgr;
+    std::unique_ptr<UiScene> ui;  // the overlay: CanvasMgr, RewardMgr, MessageMgr, SoundMgr, ...
     std::unique_ptr<VitalityMgr> vitalityMgr;
     std::unique_ptr<DailyMgr> dailyMgr;
     std::unique_ptr<MissionMgr> missionMgr;
@@ -85,10 +86,7 @@ public:
     std::unique_ptr<BoxMgr> boxMgr;
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
-    std::unique_ptr<RewardMgr> rewardMgr;
     std::unique_ptr<GuideMgr> guideMgr;
-    std::unique_ptr<MessageMgr> messageMgr;
-    std::unique_ptr<SoundMgr> soundMgr;
 
 private:
     bool Build();
