@@ -119,7 +119,8 @@ void DailyMgr::UpdateDailyReward() {
         }
     }
     if (sign) sign->SetActive(!claimed);
-    if (buttons) buttons->SetActive(!claimed);
+    for (platform::Widget* b : buttons)
+        if (b) b->SetActive(!claimed);
 }
 
 void DailyMgr::TestDailyReward() {

@@ -45,7 +45,7 @@ public:
     std::array<glm::vec4, 2> colors{glm::vec4(1.0f), glm::vec4(1.0f, 0.85f, 0.3f, 1.0f)};
     DailyData data;
     platform::Widget* sign = nullptr;
-    platform::Widget* buttons = nullptr;
+    std::vector<platform::Widget*> buttons;  // the claim buttons (plain and doubled)
     Reward_Param rewardParam;
     Reward_Param doubleParam;
     std::string todayDate;

@@ -24,6 +24,7 @@
 #include "progress/gift_mgr.h"
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
+#include "progress/retention_bind.h"
 #include "progress/retention_snapshot.h"
 #include "progress/vitality_mgr.h"
 #include "scene/table_automation.h"
@@ -144,6 +145,11 @@ bool MainScene::Build() {
     challengeMgr = std::make_unique<ChallengeMgr>(*prefs, app);
     guideMgr = std::make_unique<GuideMgr>();
     ui->AttachGame();
+    if (std::string bad = BindRetention(ui->canvas.Root()); !bad.empty()) {
+        startError = bad;
+        DestroyManagers();
+        return false;
+    }
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 

@@ -13,7 +13,7 @@ protected:
     DailyMgr& Open() {
         mgr = std::make_unique<DailyMgr>(*prefs, app);
         mgr->sign = &sign;
-        mgr->buttons = &buttons;
+        mgr->buttons = {&buttons};
         for (int i = 0; i < 7; ++i) {
             mgr->rewardItems[i].mask = &masks[i];
             mgr->rewardItems[i].received = &ticks[i];
