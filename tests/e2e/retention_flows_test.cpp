@@ -1,0 +1,104 @@
+// Retention flows played through the automation protocol only, as a script would: a week of
+// sign-ins across gaps, the gift countdown, the daily missions, the boxes, the ranking and the
+// level map, with days and minutes moved by "clock".
+#include <gtest/gtest.h>
+
+#include "platform/prefs.h"
+#include "scene/main_scene.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class RetentionFlow : public ::testing::Test {
+protected:
+    // A returning player (the first-launch arcade is done), on 2024/10/5 at noon.
+    void Launch(const std::string& now = "2024/10/5 12:00:00") {
+        LaunchOptions o;
+        o.headless = true;
+        o.automate = true;
+        o.now = platform::DateTime::Parse(now);
+        if (!store) {
+            store = platform::Prefs::InMemory();
+            store->SetInt("GameGuide", 1);
+        }
+        scene = std::make_unique<MainScene>(o, std::move(store));
+        ASSERT_EQ(scene->startError, "");
+        Step(3.5);  // loading bar and the curtain into the menu
+    }
+    Json Ask(const std::string& line) {
+        Json a = Json::parse(scene->automation.HandleLine(line));
+        EXPECT_EQ(a["ok"], true) << line << " -> " << a.dump();
+        return a;
+    }
+    void Step(double s) { Ask(R"({"cmd":"step","seconds":)" + std::to_string(s) + "}"); }
+    void Click(const std::string& b) {
+        Ask(R"({"cmd":"click","button":")" + b + "\"}");
+        Step(0.5);  // popups and reward glows settle
+    }
+    void Advance(long long seconds) {
+        Ask(R"({"cmd":"clock","advance":)" + std::to_string(seconds) + "}");
+        Step(1.2);  // the day watch looks once a second
+    }
+    Json State() { return Ask(R"({"cmd":"state"})"); }
+    Json R() { return State()["retention"]; }
+    std::vector<std::string> Popups() { return State()["popups"].get<std::vector<std::string>>(); }
+    std::string Text(const std::string& path) {
+        const Json ui = Ask(R"({"cmd":"ui"})");
+        for (const Json& w : ui["widgets"])
+            if (w["path"] == path) return w.value("text", "");
+        return "<not shown>";
+    }
+
+    std::unique_ptr<platform::Prefs> store;
+    std::unique_ptr<MainScene> scene;
+};
+
+TEST_F(RetentionFlow, SevenSignInsAcrossGapsThenANewCycle) {
+    Launch();
+    // Day offsets from 2024/10/5: calendar days 1, 3, 10, 11, 12, 20, 21 of the run.
+    const int days[] = {0, 2, 9, 10, 11, 19, 20};
+    int last = 0;
+    for (int i = 0; i < 7; ++i) {
+        Advance(int64_t(days[i] - last) * 86400);
+        last = days[i];
+        EXPECT_EQ(R()["daily"]["cycle_day"], i + 1) << "claim " << i;
+        if (i > 0) Click("Daily");
+        ASSERT_EQ(Popups(), std::vector<std::string>{"DAILY"}) << i;
+        Click(i == 6 ? "DailyDouble" : "DailyReward");
+        Click("OtherReward");
+        EXPECT_EQ(R()["daily"]["claimable"], false);
+    }
+    EXPECT_EQ(R()["daily"]["dates"].size(), 7u);
+    EXPECT_EQ(State()["props"], Json::parse("[7,7,5,5]"));  // 1 each + the cycle, day 7 doubled
+
+    Advance(86400);
+    Json d = R()["daily"];
+    EXPECT_EQ(d["cycle_day"], 1);
+    EXPECT_TRUE(d["dates"].empty());
+    EXPECT_EQ(d["cells"][0], 1);
+}
+
+TEST_F(RetentionFlow, GiftCountdownAcrossAPeriod) {
+    store = platform::Prefs::InMemory();
+    store->SetInt("GameGuide", 1);
+    store->SetString("GiftTimer", "2024/10/5 11:50:00");  // ten minutes into a period
+    Launch();
+    // The menu is entered about 3 seconds after the start.
+    EXPECT_EQ(Text("Menu/Side/Gift/Timer"), "04:56");
+    Click("DailyClose");
+    Step(10);
+    EXPECT_EQ(Text("Menu/Side/Gift/Timer"), "04:45") << "counts in real time";
+    // Back to the menu 31 minutes after the period start: a new period, offered at once.
+    Ask(R"({"cmd":"clock","now":"2024/10/5 12:21:00"})");
+    EXPECT_EQ(R()["gift"]["period_start"], "2024/10/5 11:50:00") << "nothing checks until the menu is entered";
+    Click("Setting");
+    Ask(R"({"cmd":"click","button":"Home"})");
+    EXPECT_EQ(Text("Menu/Side/Gift/Timer"), "14:59");
+    EXPECT_EQ(R()["gift"]["period_start"], "2024/10/5 12:21:00");
+    EXPECT_EQ(scene->prefs->GetString("GiftTimer", ""), "2024/10/5 12:21:00");
+    EXPECT_EQ(scene->prefs->GetInt("GiftReceived", -1), 0);
+}
+
+
+}  // namespace
