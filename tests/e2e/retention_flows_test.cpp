@@ -3,6 +3,8 @@
 // level map, with days and minutes moved by "clock".
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/prefs.h"
 #include "scene/main_scene.h"
 
@@ -100,5 +102,97 @@ TEST_F(RetentionFlow, GiftCountdownAcrossAPeriod) {
     EXPECT_EQ(scene->prefs->GetInt("GiftReceived", -1), 0);
 }
 
+
+TEST_F(RetentionFlow, ThreeDailyMissionsClaimedShowTheNotice) {
+    store = platform::Prefs::InMemory();
+    store->SetInt("GameGuide", 1);
+    // Today's progress saved earlier: five wins and a video.
+    store->SetString("MissionReceiveData",
+                     R"({"daily_Date":"2024/10/5","daily_Desc":[1,5,1],"daily_Target":[1,5,1],"daily_Data":[0,0,0],"achievement_data":[1,1]})");
+    Launch();
+    Click("DailyClose");
+    EXPECT_EQ(R()["missions"]["sign"], true);
+    Click("Mission");
+    EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row1/Progress"), "5/5");
+    EXPECT_EQ(Text("Mission/Panel/AllDone"), "<not shown>");
+    const Json before = State()["props"];
+    for (int j = 0; j < 3; ++j) {
+        Click("MissionReceive_" + std::to_string(j));
+        Click("OtherReward");
+    }
+    Json m = R()["missions"];
+    EXPECT_EQ(m["claimed"], Json::parse("[1,1,1]"));
+    EXPECT_EQ(m["sign"], false);
+    int gained = 0;
+    const Json after = State()["props"];
+    for (int k = 0; k < 4; ++k) gained += after[k].get<int>() - before[k].get<int>();
+    EXPECT_EQ(gained, 3) << "one prop per mission";
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row" + std::to_string(j)), "<not shown>") << j;
+    EXPECT_NE(Text("Mission/Panel/AllDone"), "<not shown>");
+
+    // The next day the rows come back with fresh progress.
+    Advance(86400);
+    EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row0/Progress"), "1/1");
+    EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row1/Progress"), "0/5");
+    EXPECT_EQ(Text("Mission/Panel/AllDone"), "<not shown>");
+}
+
+TEST_F(RetentionFlow, StarBoxPaysTwiceFrom1230Stars) {
+    store = platform::Prefs::InMemory();
+    store->SetInt("GameGuide", 1);
+    store->SetString("BoxData", R"({"levelCount":4,"starCount":1230})");
+    Launch();
+    Click("DailyClose");
+    EXPECT_EQ(Text("Menu/Side/StarBox/Progress"), "1230/500");
+    EXPECT_EQ(Text("Menu/Side/LevelBox/Progress"), "4/5");
+    for (const char* left : {"730/500", "230/500"}) {
+        Click("StarBox");
+        Click("BoxReward");
+        Click("OtherReward");
+        EXPECT_EQ(Text("Menu/Side/StarBox/Progress"), left);
+    }
+    EXPECT_EQ(State()["props"], Json::parse("[3,3,3,3]"));
+    EXPECT_EQ(R()["boxes"]["star_open"], false);
+    EXPECT_EQ(scene->prefs->GetString("BoxData", ""), R"({"levelCount":4,"starCount":230})");
+}
+
+TEST_F(RetentionFlow, RankingFollowsTheStarTotal) {
+    Launch();
+    Json rows = R()["ranking"];
+    EXPECT_EQ(rows.back()["rank"], 9999);
+    EXPECT_EQ(rows.back()["player"], true);
+    Click("DailyClose");
+    Click("Ranking");
+    EXPECT_EQ(Text("Ranking/Panel/List/Content/Row9/Name"), "我");
+    EXPECT_EQ(Text("Ranking/Panel/List/Content/Row9/Rank"), "9999");
+
+    for (auto [stars, row, rank] : std::vector<std::tuple<int, int, int>>{{30, 3, 9997}, {99999, 0, 1}}) {
+        store = std::move(scene->prefs);
+        scene.reset();
+        store->SetInt("TotalStars", stars);
+        Launch();
+        rows = R()["ranking"];
+        EXPECT_EQ(rows[row]["player"], true) << stars;
+        EXPECT_EQ(rows[row]["rank"], rank) << stars;
+        EXPECT_EQ(rows[row]["stars"], stars);
+    }
+}
+
+TEST_F(RetentionFlow, TheMapGrowsFromOneToFourStages) {
+    Launch();
+    Click("DailyClose");
+    EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_0/Level_1/Text"), "1");
+    EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_1"), "<not shown>");
+    store = std::move(scene->prefs);
+    scene.reset();
+    store->SetInt("LevelUnlocks", 16);
+    store->SetInt("Level", 16);
+    Launch();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NE(Text("Menu/Center/LevelMap/Content/Stages/Stage_" + std::to_string(k)), "<not shown>") << k;
+    EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_3/Level_1/Text"), "16");
+    EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_4"), "<not shown>");
+}
 
 }  // namespace
