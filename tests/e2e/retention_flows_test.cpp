@@ -3,6 +3,7 @@
 // level map, with days and minutes moved by "clock".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/prefs.h"
@@ -193,6 +194,48 @@ TEST_F(RetentionFlow, TheMapGrowsFromOneToFourStages) {
         EXPECT_NE(Text("Menu/Center/LevelMap/Content/Stages/Stage_" + std::to_string(k)), "<not shown>") << k;
     EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_3/Level_1/Text"), "16");
     EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_4"), "<not shown>");
+}
+
+TEST_F(RetentionFlow, AWonChallengeMarksItsDay) {
+    store = platform::Prefs::InMemory();
+    store->SetInt("GameGuide", 1);
+    store->SetInt("LevelUnlocks", 10);
+    store->SetInt("Prop1_Count", 300);
+    Launch();
+    Click("DailyClose");
+    Click("ChallengeMode");
+    EXPECT_EQ(State()["view"], "CHALLENGE");
+    EXPECT_EQ(Text("Challenge/Month"), "10/2024");
+    EXPECT_EQ(Text("Challenge/Days/Day6/Label"), "05");  // October 2024 starts on a Tuesday
+    EXPECT_NE(Text("Challenge/Days/Day6/Selected"), "<not shown>");
+    Click("ChallengeFree");
+    Step(3);
+    ASSERT_EQ(State()["mode"], "CHALLENGE");
+    // The automatic meld clears the table one meld at a time.
+    for (int i = 0; i < 150; ++i) {
+        const std::vector<std::string> popups = Popups();
+        if (std::find(popups.begin(), popups.end(), "RESULT") != popups.end()) break;
+        if (popups == std::vector<std::string>{"RULE"} || popups == std::vector<std::string>{"PROP"}) {
+            Click(popups[0] == "RULE" ? "RuleClose" : "PropClose");
+            continue;
+        }
+        if (!popups.empty()) {
+            ADD_FAILURE() << "unexpected popup " << popups[0];
+            break;
+        }
+        if (State()["state"] != "GAME") {  // the heap is still falling, or a meld is leaving
+            Step(0.5);
+            continue;
+        }
+        Click("Prop_1");
+        if (Popups() == std::vector<std::string>{"PROP"}) Click("UseProp_1");
+        Step(0.5);
+    }
+    Step(3);
+    EXPECT_EQ(R()["challenge"]["won"], Json::parse(R"(["2024/10/5"])"));
+    EXPECT_EQ(R()["challenge"]["completed"], true);
+    EXPECT_EQ(R()["challenge"]["free"], false);
+    EXPECT_EQ(scene->prefs->GetString("ChallengeData", ""), R"({"datas":["2024/10/5"]})");
 }
 
 }  // namespace
