@@ -45,33 +45,40 @@ void LevelItem::Update_State(int level) {
     level_Index = level;
     if (text_Level) text_Level->text = std::to_string(level);
     const int unlocks = DataMgr::Level_Unlocks();
-    std::string face;
+    const LevelFace* face = &img_Normal;
     glm::vec4 textColor = kBlack;
     bool interactable = true, highlight = false;
     if (unlocks < level) {
         state = LEVEL_STATE::DISABLED;
         animation = "LevelItem_Normal";
-        face = img_Disabled;
+        face = &img_Disabled;
         interactable = false;
     } else if (level == unlocks) {
         state = LEVEL_STATE::HIGHLIGHT;
         animation = "LevelItem_Highlight";
-        face = img_Highlight;
+        face = &img_Highlight;
         textColor = kWhite;
         highlight = true;
     } else {
         state = LEVEL_STATE::NORMAL;
         animation = "LevelItem_Normal";
-        face = img_Normal;
+        face = &img_Normal;
     }
-    if (img_Button) img_Button->sprite = face;
+    if (img_Button) {
+        img_Button->sprite = face->sprite;
+        img_Button->color = face->color;
+    }
     if (text_Level) text_Level->color = textColor;
     if (button) button->interactable = interactable;
     if (obj_Highlight) obj_Highlight->SetActive(highlight);
     level_Reward = LevelHasBox(level);
     if (img_BoxReward) {
         img_BoxReward->SetActive(level_Reward);
-        if (level_Reward) img_BoxReward->sprite = img_Icons[LevelMgr::RewardRevived(level) ? 1 : 0];
+        if (level_Reward) {
+            const LevelFace& icon = img_Icons[LevelMgr::RewardRevived(level) ? 1 : 0];
+            img_BoxReward->sprite = icon.sprite;
+            img_BoxReward->color = icon.color;
+        }
     }
 }
 

@@ -7,19 +7,30 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "progress/widget_refs.h"
 
 enum class LEVEL_STATE : int32_t { DISABLED = 0, NORMAL = 1, HIGHLIGHT = 2 };
+
+// A picture of the map: a sprite of the layout (empty = a plain panel) and its colour.
+struct LevelFace {
+    std::string sprite;
+    glm::vec4 color{1.0f};
+};
 
 class LevelItem {
 public:
     LEVEL_STATE state = LEVEL_STATE::NORMAL;
     platform::ButtonWidget* button = nullptr;
     platform::ImageWidget* img_Button = nullptr;  // the face (the button's own image)
-    std::string img_Disabled = "level_locked", img_Normal = "level_won", img_Highlight = "level_next";
+    LevelFace img_Disabled{"", {0.725f, 0.667f, 0.58f, 1.0f}};
+    LevelFace img_Normal{"", {0.969f, 0.902f, 0.784f, 1.0f}};
+    LevelFace img_Highlight{"", {0.91f, 0.514f, 0.227f, 1.0f}};
     platform::TextWidget* text_Level = nullptr;
     platform::Widget* obj_Highlight = nullptr;
-    std::array<std::string, 2> img_Icons{"box_closed", "box_open"};
+    // [0] box not yet received, [1] received.
+    std::array<LevelFace, 2> img_Icons{LevelFace{"box_level", glm::vec4(1.0f)}, LevelFace{"box_level", {1.0f, 1.0f, 1.0f, 0.4f}}};
     platform::ImageWidget* img_BoxReward = nullptr;
     std::string animation;  // the clip played last ("LevelItem_Normal", "LevelItem_Highlight")
 

@@ -23,8 +23,8 @@ public:
     platform::Widget* obj_Selected = nullptr;
     platform::Widget* obj_Completed = nullptr;
     platform::ButtonWidget* com_Button = nullptr;
-    glm::vec4 color_Normal{0.2f, 0.2f, 0.2f, 1.0f};
-    glm::vec4 color_Disable{0.6f, 0.6f, 0.6f, 1.0f};
+    glm::vec4 color_Normal{0.29f, 0.196f, 0.133f, 1.0f};
+    glm::vec4 color_Disable{0.725f, 0.667f, 0.58f, 1.0f};
     platform::DateTime dateTime;
     bool IsShow = true;
 

@@ -42,7 +42,8 @@ public:
     static const std::array<Prize, kCycleDays> kDoubled;
 
     std::array<DailyRewardItem, kCycleDays> rewardItems;
-    std::array<glm::vec4, 2> colors{glm::vec4(1.0f), glm::vec4(1.0f, 0.85f, 0.3f, 1.0f)};
+    // The layout's cell colour, and a warm gold for the current day.
+    std::array<glm::vec4, 2> colors{glm::vec4(0.969f, 0.902f, 0.784f, 1.0f), glm::vec4(1.0f, 0.835f, 0.29f, 1.0f)};
     DailyData data;
     platform::Widget* sign = nullptr;
     std::vector<platform::Widget*> buttons;  // the claim buttons (plain and doubled)

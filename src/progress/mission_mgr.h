@@ -67,7 +67,7 @@ public:
     std::array<AchievementItem, 2> achievement_Items;
     platform::Widget* obj_Sign = nullptr;
     // Sprites of props 1 to 4, shown as a daily row's reward icon.
-    std::array<std::string, 4> reward_Icons{"prop_1", "prop_2", "prop_3", "prop_4"};
+    std::array<std::string, 4> reward_Icons{"prop1", "prop2", "prop3", "prop4"};
     platform::Widget* obj_Daily = nullptr;
     platform::Widget* obj_Achievement = nullptr;
     std::string today_Date;

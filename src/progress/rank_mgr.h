@@ -33,7 +33,8 @@ public:
     static const std::array<const char*, 44> kNames;
     static constexpr const char* kPlayerName = "我";
 
-    std::array<glm::vec4, 2> colors{glm::vec4(1.0f), glm::vec4(1.0f, 0.85f, 0.3f, 1.0f)};
+    // Rivals in the layout's row colour, the player in gold.
+    std::array<glm::vec4, 2> colors{glm::vec4(0.969f, 0.902f, 0.784f, 1.0f), glm::vec4(1.0f, 0.835f, 0.29f, 1.0f)};
     // The row views; their number is the number of rows generated. Kept within the name list
     // (at most one row more than there are names), so a build always finishes.
     std::vector<RankItem> items = std::vector<RankItem>(kDefaultRows);

@@ -100,11 +100,11 @@ TEST_F(LevelMapTest, BoxIconsFromLevelTwentyOn) {
     DataMgr::Level_Unlocks(22);
     map.Update_State();
     EXPECT_TRUE(Button(20).img_BoxReward->ActiveSelf());
-    EXPECT_EQ(Button(20).img_BoxReward->sprite, Button(20).img_Icons[0]);
+    EXPECT_EQ(Button(20).img_BoxReward->color, Button(20).img_Icons[0].color);
     EXPECT_FALSE(Button(21).img_BoxReward->ActiveSelf());
     levels->AddRewardDate(20);
     map.Update_State();
-    EXPECT_EQ(Button(20).img_BoxReward->sprite, Button(20).img_Icons[1]);
+    EXPECT_EQ(Button(20).img_BoxReward->color, Button(20).img_Icons[1].color);
 }
 
 TEST_F(LevelMapTest, PressingAButtonChoosesItsLevel) {
