@@ -3,6 +3,7 @@
 // prop popup with its fly-in effect. Each is written when its value changes; nothing polls.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
@@ -27,9 +28,10 @@ void SetText(TextWidget* t, const std::string& s) {
 std::string CanvasMgr::TimerText(float timer) {
     const int t = static_cast<int>(timer);  // toward zero: a clock just below zero reads 0
     const int m = t / 60, s = t % 60;
-    const std::string mm = t >= 600 ? std::to_string(m) : "0" + std::to_string(m);
-    const std::string ss = s > 9 ? std::to_string(s) : "0" + std::to_string(s < 0 ? 0 : s);
-    return mm + ":" + ss;
+    char buf[32];
+    // Minutes get their leading zero below ten minutes only; seconds always have two digits.
+    std::snprintf(buf, sizeof buf, t >= 600 ? "%d:%02d" : "0%d:%02d", m, s < 0 ? 0 : s);
+    return buf;
 }
 
 void CanvasMgr::Update_Timer() {
@@ -123,7 +125,7 @@ void CanvasMgr::Update_ArcadeLevel() {
 void CanvasMgr::Show_Selected(bool timeEnd) {
     SoundMgr::PlayOneShot(Clips::POPUP);
     SetText(select_Info.text_Titles, Tr(timeEnd ? "select_time" : "select_full"));
-    SetText(select_Info.text_Stars, "x" + std::to_string(DataMgr::Game_Stars()));
+    SetText(select_Info.text_Stars, XCount(DataMgr::Game_Stars()));
     Show_GamePopup(GAME_POPUP::SELECTED, true);
 }
 

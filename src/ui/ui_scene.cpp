@@ -14,6 +14,7 @@
 #include "ui/control_tool.h"
 #include "ui/localization_manager.h"
 #include "ui/message_mgr.h"
+#include "ui/project_data.h"
 #include "ui/reward_mgr.h"
 #include "ui/shake_tip_item.h"
 #include "ui/sound_mgr.h"
@@ -45,6 +46,11 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     transition = std::make_unique<TransitionItem>();
     AddError(transition->Setup(&app, canvas.Root()));
     BindSettings();
+    const std::pair<const char*, ProjectData::DataType> project[] = {
+        {"Loading/Title", ProjectData::DataType::Title},
+        {"Loading/Background", ProjectData::DataType::Background},
+        {"Loading/Agency", ProjectData::DataType::Agency}};
+    for (auto [path, type] : project) ProjectData(canvas.Find(path), type).Start(res);
     for (const char* path : {"Game/Props/Prop_1", "Game/Props/Prop_2", "Game/Props/Prop_3", "Game/Props/Prop_4"}) {
         auto tip = std::make_unique<ShakeTipItem>();
         tip->Setup(&app, canvas.Find(path));

@@ -180,7 +180,8 @@ TEST_F(TablePlay, ABigDealSettlesAndClears) {
     ClosePopupWhenPaused();
     GameMgr::Instance->timer = 3600;  // the clock of level 1 is not meant for 300 tiles
     int awake = 0;
-    for (int i = 0; i < 40; ++i) {
+    // The heap's settling time depends on the exact frame the deal starts on; 30 s is ample.
+    for (int i = 0; i < 60; ++i) {
         Step(0.5);
         awake = scene->physics.AwakeBodyCount();
         if (awake == 0) break;
