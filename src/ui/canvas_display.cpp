@@ -135,7 +135,8 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         if (action) action();
         return;
     }
-    app_.tweens.Kill(fx);
+    // A second use while the first still flies lets both land, each with its own action.
+    ++propFxFlying_;
     // Local zero is the middle of the screen; the effect starts a little below it.
     const glm::vec2 start{540.0f, 960.0f + 200.0f};
     fx->position = start;
@@ -153,8 +154,8 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         })
         .Delay(0.35f)
         .Owner(fx)
-        .OnComplete([fx, action = std::move(action)] {
-            fx->SetActive(false);
+        .OnComplete([this, fx, action = std::move(action)] {
+            if (--propFxFlying_ == 0) fx->SetActive(false);
             if (action) action();
         });
 }

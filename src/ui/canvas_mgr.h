@@ -138,6 +138,7 @@ private:
     platform::App& app_;
     platform::Widget& root_;
     GAME_POPUP popup_Single = GAME_POPUP::NONE;
+    int propFxFlying_ = 0;
     int min = 0, sec = 0;
     std::string str_Min, str_Sec;
     glm::vec3 Vec3_Scale{1.5f, 1.5f, 1.0f};
