@@ -11,6 +11,11 @@
 #include "ui/canvas_mgr.h"
 
 namespace {
+void AddMissing(std::string& list, const std::string& path) {
+    if (!list.empty()) list += ", ";
+    list += path;
+}
+
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -30,7 +35,7 @@ std::string LevelItem::Bind(platform::ButtonWidget& b) {
     img_Button = &b;
     std::string missing;
     auto need = [&](platform::Widget* w, const char* name) {
-        if (!w) missing += (missing.empty() ? "" : ", ") + b.Path() + "/" + name;
+        if (!w) AddMissing(missing, b.Path() + "/" + name);
         return w;
     };
     text_Level = static_cast<platform::TextWidget*>(need(b.Child("Text") ? b.Child("Text")->As<platform::TextWidget>() : nullptr, "Text"));
@@ -102,7 +107,7 @@ std::string LevelStageItem::Bind(platform::Widget& stage) {
         platform::Widget* w = stage.Child(name);
         platform::ButtonWidget* b = w ? w->As<platform::ButtonWidget>() : nullptr;
         std::string m = b ? levels[i].Bind(*b) : stage.Path() + "/" + name;
-        if (!m.empty()) missing += (missing.empty() ? "" : ", ") + m;
+        if (!m.empty()) AddMissing(missing, m);
     }
     return missing;
 }

@@ -153,7 +153,11 @@ std::string BindRetention(Widget& root) {
         platform::WidgetBinder mapBind(root, "data/ui/menu.json");
         mapBind.Bind(map, "Menu/Center/LevelMap");
         std::string missing = map ? GameMgr::Instance->levelItems->Bind(*map) : mapBind.Error();
-        if (!missing.empty()) error += (error.empty() ? "" : "\n") + std::string("level map: ") + missing;
+        if (!missing.empty()) {
+            if (!error.empty()) error += "\n";
+            error += "level map: ";
+            error += missing;
+        }
     }
     return error;
 }
