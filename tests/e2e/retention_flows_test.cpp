@@ -194,6 +194,15 @@ TEST_F(RetentionFlow, TheMapGrowsFromOneToFourStages) {
         EXPECT_NE(Text("Menu/Center/LevelMap/Content/Stages/Stage_" + std::to_string(k)), "<not shown>") << k;
     EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_3/Level_1/Text"), "16");
     EXPECT_EQ(Text("Menu/Center/LevelMap/Content/Stages/Stage_4"), "<not shown>");
+
+    // The highlighted button starts its level.
+    Click("DailyClose");
+    Ask(R"({"cmd":"click","button":"Menu/Center/LevelMap/Content/Stages/Stage_3/Level_1"})");
+    Step(2.0);
+    Json st = State();
+    EXPECT_EQ(st["view"], "GAME");
+    EXPECT_EQ(st["level"], 16);
+    EXPECT_EQ(st["vitality"], 4);
 }
 
 TEST_F(RetentionFlow, AWonChallengeMarksItsDay) {
