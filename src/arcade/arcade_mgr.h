@@ -12,8 +12,10 @@ public:
     }
 
     float timer = 180.0f;  // seconds of the arcade clock
-    int GoldCount = 100;   // ingots to collect this round
-    int CollectCount = 0;  // ingots collected so far
+    int goldCount = 100;   // ingots to collect this round
+    int collectCount = 0;  // ingots collected so far
+    static int GoldCount() { return Instance ? Instance->goldCount : 100; }
+    static int CollectCount() { return Instance ? Instance->collectCount : 0; }
 
     void RemoveAll() {}
     void Init() {}
