@@ -1,6 +1,6 @@
 // End to end through the automation protocol: winning level 1 from a fresh save writes exactly
 // the keys a win should, with the values it should; a new scene on the same save keeps them and
-// counts the vitality regenerated while the game was closed.
+// counts the vitality regenerated while the game was closed; a lost deal writes only its point.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -39,8 +39,8 @@ struct Session {
 };
 
 // Level 1 clears triplets of equal tiles: tap three free tiles of one face at a time.
-bool ClearTableByTaps(Session& s) {
-    for (int round = 0; round < 60; ++round) {
+bool ClearTableByTaps(Session& s, int melds = 1000) {
+    for (int round = 0; round < 60 && melds > 0; ++round) {
         Json st = s.State();
         if (st["tiles"].empty() && st["bar"]["tiles"].empty()) return true;
         std::map<std::string, int> inBar;
@@ -57,9 +57,27 @@ bool ClearTableByTaps(Session& s) {
                 if (!a["picked"].is_null()) tapped = true;
                 s.Step(0.3);
             }
+            --melds;
             break;
         }
         if (!tapped) s.Step(0.5);
+        s.Step(0.6);
+    }
+    return melds == 0;
+}
+
+// Fills the bar without ever completing a triplet: at most two tiles of a face.
+bool FillTheBar(Session& s) {
+    for (int round = 0; round < 40; ++round) {
+        Json st = s.State();
+        if (st["state"] == "SELECTED") return true;
+        std::map<std::string, int> inBar;
+        for (auto& t : st["bar"]["tiles"]) ++inBar[t["face"].get<std::string>()];
+        for (auto& t : st["tiles"]) {
+            if (t["state"] != "NORMAL" || t["visible"] != true || inBar[t["face"]] >= 2) continue;
+            s.Ask({{"cmd", "tap"}, {"tile", t["id"]}});
+            break;
+        }
         s.Step(0.6);
     }
     return false;
@@ -180,5 +198,42 @@ TEST(ProgressKeys, AWonFirstLevelWritesExactlyItsProgressAndARestartKeepsIt) {
     again.Step(1.5);
     EXPECT_EQ(again.State()["vitality"], 5);
     EXPECT_EQ(Record(again.Prefs(), "VitalityData")["vitality"], 5);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProgressKeys, ALostDealSpendsItsPointAndBooksNoneOfItsStars) {
+    const std::string dir = Dir() + "_loss";
+    std::filesystem::remove_all(dir);
+    const platform::DateTime start = At("2024/10/5 12:00:00");
+    { Session(dir, start).Step(3.0); }  // the first launch's arcade
+    Session s(dir, AddSeconds(start, 60));
+    s.Step(3.0);
+    ASSERT_EQ(s.Click("DailyClose")["ok"], true);
+    s.Step(1.0);
+    const Json before = s.Prefs();
+    ASSERT_EQ(s.Click("LevelMode")["ok"], true);
+    s.Step(3.0);
+    ASSERT_EQ(s.Click("RuleClose")["ok"], true);
+    s.Step(1.0);
+    ASSERT_TRUE(ClearTableByTaps(s, 1));  // stars at stake
+    s.Step(1.0);
+    ASSERT_GE(s.State()["game_stars"], 1);
+    ASSERT_TRUE(FillTheBar(s)) << s.State().dump();
+    ASSERT_TRUE(s.Popup("SELECTED"));
+    ASSERT_EQ(s.Click("SelectCancle")["ok"], true);
+    s.Step(0.1);
+    ASSERT_TRUE(s.Popup("RESULT")) << "a loss shows at once";
+    s.Step(2.0);
+    const Json st = s.State();
+    EXPECT_EQ(st["level_unlocks"], 1);
+    EXPECT_EQ(st["total_stars"], 0);
+    EXPECT_EQ(st["reward_popups"], Json::array());
+
+    const Json after = s.Prefs();
+    std::set<std::string> changed;
+    for (auto& [key, value] : after.items())
+        if (!before.contains(key) || before[key] != value) changed.insert(key);
+    EXPECT_EQ(changed, std::set<std::string>{"VitalityData"}) << after.dump();
+    EXPECT_EQ(Record(after, "VitalityData")["vitality"], 4);
     std::filesystem::remove_all(dir);
 }
