@@ -1,6 +1,7 @@
 // End to end through the automation protocol: winning level 1 from a fresh save writes exactly
 // the keys a win should, with the values it should; a new scene on the same save keeps them and
-// counts the vitality regenerated while the game was closed; a lost deal writes only its point.
+// counts the vitality regenerated while the game was closed; a lost deal writes only its point;
+// a revive by video writes only the video count and its mission step.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -235,5 +236,40 @@ TEST(ProgressKeys, ALostDealSpendsItsPointAndBooksNoneOfItsStars) {
         if (!before.contains(key) || before[key] != value) changed.insert(key);
     EXPECT_EQ(changed, std::set<std::string>{"VitalityData"}) << after.dump();
     EXPECT_EQ(Record(after, "VitalityData")["vitality"], 4);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProgressKeys, AReviveByVideoEmptiesTheBarKeepsTheClockAndCountsTheVideo) {
+    const std::string dir = Dir() + "_revive";
+    std::filesystem::remove_all(dir);
+    const platform::DateTime start = At("2024/10/5 12:00:00");
+    { Session(dir, start).Step(3.0); }
+    Session s(dir, AddSeconds(start, 60));
+    s.Step(3.0);
+    ASSERT_EQ(s.Click("DailyClose")["ok"], true);
+    ASSERT_EQ(s.Click("LevelMode")["ok"], true);
+    s.Step(3.0);
+    ASSERT_EQ(s.Click("RuleClose")["ok"], true);
+    s.Step(1.0);
+    ASSERT_TRUE(FillTheBar(s));
+    const Json before = s.Prefs();
+    const double clock = s.State()["timer"];
+    s.Step(2.0);
+    EXPECT_EQ(s.State()["timer"], clock) << "the offer stops the clock";
+
+    ASSERT_EQ(s.Click("SelectReward")["ok"], true);
+    Json st = s.State();
+    EXPECT_EQ(st["state"], "GAME");
+    EXPECT_TRUE(st["bar"]["tiles"].empty());
+    EXPECT_NEAR(st["timer"].get<double>(), clock, 0.25) << "a full bar's revive keeps the clock";
+    const Json after = s.Prefs();
+    std::set<std::string> changed;
+    for (auto& [key, value] : after.items())
+        if (!before.contains(key) || before[key] != value) changed.insert(key);
+    EXPECT_EQ(changed, (std::set<std::string>{"RewardedCount", "MissionReceiveData"})) << after.dump();
+    EXPECT_EQ(after["RewardedCount"], 1);
+    Json missions = Record(before, "MissionReceiveData");
+    missions["daily_Desc"][2] = missions["daily_Desc"][2].get<int>() + 1;
+    EXPECT_EQ(Record(after, "MissionReceiveData"), missions);
     std::filesystem::remove_all(dir);
 }
