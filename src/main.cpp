@@ -1,14 +1,65 @@
-// Entry point: reads the command line and starts the game in the chosen mode.
+// Entry point: reads the command line and starts the game in the chosen mode (windowed play
+// or headless automation over stdin/stdout).
+#include <SDL.h>
+
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "scene/launch_options.h"
+#include "scene/main_scene.h"
+
+namespace {
+
+int RunAutomation(MainScene& scene) {
+    std::string line;
+    while (!scene.automation.QuitRequested() && std::getline(std::cin, line)) {
+        const std::string answer = scene.automation.HandleLine(line);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int RunWindowed(const LaunchOptions&) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "quorbel: cannot open a window (no display): %s; use --headless\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_Quit();
+    std::fprintf(stderr, "quorbel: windowed play is not built yet; use --headless --automate\n");
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("quorbel %s\n", QUORBEL_VERSION);
-            return 0;
-        }
+    const ParsedLaunch parsed = ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quorbel: %s\n%s", parsed.error.c_str(), LaunchUsage().c_str());
+        return 2;
     }
-    std::fprintf(stderr, "quorbel: not playable yet\n");
-    return 1;
+    const LaunchOptions& options = parsed.options;
+    if (options.showHelp) {
+        std::fputs(LaunchUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::printf("quorbel %s\n", QUORBEL_VERSION);
+        return 0;
+    }
+    if (!options.headless) return RunWindowed(options);
+
+    // stdout carries the protocol only; diagnostics go to stderr.
+    MainScene::OpenResult opened = MainScene::Open(options);
+    if (!opened.notice.empty()) std::fprintf(stderr, "quorbel: %s\n", opened.notice.c_str());
+    if (!opened.scene) {
+        std::fprintf(stderr, "quorbel: %s\n", opened.error.c_str());
+        return 1;
+    }
+    return RunAutomation(*opened.scene);
 }

@@ -1,0 +1,227 @@
+// The automation command table and its built-in commands (step, state, prefs, clock, events,
+// quit); commands of features that are not built yet answer with an error saying so.
+#include "scene/automation.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace {
+// Longest single "step": an hour of play keeps one command from running for minutes.
+constexpr double kMaxStepSeconds = 3600.0;
+
+const char* TypeName(const Automation::Json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a text";
+    if (v.is_array()) return "a list";
+    return "an object";
+}
+
+bool Present(const Automation::Json& req, const char* key, Automation::Json& error) {
+    if (req.contains(key)) return true;
+    error = Automation::Fail(std::string("The field \"") + key + "\" is missing.");
+    return false;
+}
+
+Automation::Json Mistyped(const Automation::Json& req, const char* key, const char* wanted) {
+    return Automation::Fail(std::string("The field \"") + key + "\" must be " + wanted + ", not " +
+                            TypeName(req[key]) + ".");
+}
+}  // namespace
+
+Automation::Automation(platform::App& app, platform::Prefs& prefs) : app_(app), prefs_(prefs) {
+    AddBuiltins();
+}
+
+void Automation::AddCommand(const std::string& name, Command fn) { commands_[name] = std::move(fn); }
+
+bool Automation::HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+
+void Automation::AddStateContributor(std::function<void(Json&)> fn) {
+    contributors_.push_back(std::move(fn));
+}
+
+void Automation::AddEventSource(const std::string& key, std::function<Json()> drain) {
+    for (auto& [k, fn] : eventSources_)
+        if (k == key) {
+            fn = std::move(drain);
+            return;
+        }
+    eventSources_.emplace_back(key, std::move(drain));
+}
+
+Automation::Json Automation::Fail(const std::string& sentence) {
+    Json j;
+    j["ok"] = false;
+    j["error"] = sentence;
+    return j;
+}
+
+bool Automation::RequireNumber(const Json& req, const char* key, double& out, Json& error) {
+    if (!Present(req, key, error)) return false;
+    const Json& v = req[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        error = Mistyped(req, key, "a number");
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+bool Automation::RequireInt(const Json& req, const char* key, long long& out, Json& error) {
+    if (!Present(req, key, error)) return false;
+    const Json& v = req[key];
+    if (v.is_number_integer()) {
+        out = v.get<long long>();
+        return true;
+    }
+    // 3.0 is an integer too, as scripts in other languages may write it.
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) {
+            out = static_cast<long long>(d);
+            return true;
+        }
+    }
+    error = Mistyped(req, key, "a whole number");
+    return false;
+}
+
+bool Automation::RequireString(const Json& req, const char* key, std::string& out, Json& error) {
+    if (!Present(req, key, error)) return false;
+    const Json& v = req[key];
+    if (!v.is_string()) {
+        error = Mistyped(req, key, "a text");
+        return false;
+    }
+    out = v.get<std::string>();
+    return true;
+}
+
+std::string Automation::FormatNow(int64_t seconds) {
+    const platform::DateTime t = platform::DateTime::FromSeconds(seconds);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::string Automation::HandleLine(const std::string& line) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    Json answer;
+    Json request = Json::parse(text, nullptr, false);
+    if (request.is_discarded())
+        answer = Fail("The line is not a JSON object: it could not be parsed.");
+    else
+        answer = Handle(request);
+    // Texts from the game or the store may hold broken UTF-8; the line must still be sent.
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Automation::Json Automation::Handle(const Json& request) {
+    if (!request.is_object()) return Fail("A request must be a JSON object such as {\"cmd\":\"state\"}.");
+    std::string cmd;
+    Json error;
+    if (!RequireString(request, "cmd", cmd, error)) return error;
+    auto it = commands_.find(cmd);
+    if (it == commands_.end()) return Fail("There is no command \"" + cmd + "\".");
+
+    Json fields;
+    try {
+        fields = it->second(request);
+    } catch (const std::exception& e) {
+        // A handler that read a field carelessly; the session must go on.
+        return Fail("The command \"" + cmd + "\" failed: " + e.what() + ".");
+    }
+    if (fields.is_object() && fields.contains("ok") && fields["ok"] == false) return fields;
+    Json answer;
+    answer["ok"] = true;
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items())
+            if (k != "ok") answer[k] = v;
+    return answer;
+}
+
+void Automation::AddBuiltins() {
+    // Commands of features that arrive later: a clear answer now, replaced when they register.
+    for (const char* later : {"tap", "click", "pointer", "key", "ui", "video"}) {
+        const std::string name = later;
+        AddCommand(name, [name](const Json&) {
+            return Fail("The command \"" + name + "\" is not available in this build yet.");
+        });
+    }
+
+    AddCommand("step", [this](const Json& req) -> Json {
+        double seconds = 0;
+        Json error;
+        if (!RequireNumber(req, "seconds", seconds, error)) return error;
+        if (seconds < 0 || seconds > kMaxStepSeconds)
+            return Fail("The field \"seconds\" must be between 0 and 3600.");
+        return {{"frames", app_.RunFor(seconds)}};
+    });
+
+    AddCommand("state", [this](const Json&) -> Json {
+        Json s;
+        s["frame"] = app_.clock.Frame();
+        s["real_time"] = app_.clock.RealTime();
+        s["game_time"] = app_.clock.GameTime();
+        s["now"] = FormatNow(app_.wall.NowSeconds(app_.clock.RealTime()));
+        for (auto& fn : contributors_) fn(s);
+        return s;
+    });
+
+    AddCommand("prefs", [this](const Json&) -> Json {
+        Json all = Json::object();
+        for (const auto& [key, value] : prefs_.All()) {
+            if (const auto* i = std::get_if<int32_t>(&value))
+                all[key] = *i;
+            else
+                all[key] = std::get<std::string>(value);
+        }
+        return {{"prefs", all}};
+    });
+
+    AddCommand("clock", [this](const Json& req) -> Json {
+        const bool hasNow = req.contains("now"), hasAdvance = req.contains("advance");
+        if (hasNow && hasAdvance) return Fail("Give either \"now\" or \"advance\", not both.");
+        Json error;
+        const double real = app_.clock.RealTime();
+        if (hasNow) {
+            std::string text;
+            if (!RequireString(req, "now", text, error)) return error;
+            auto t = platform::DateTime::Parse(text);
+            if (!t) return Fail("The field \"now\" must be a date and time such as \"2024/10/5 13:05:09\".");
+            app_.wall.Set(*t, real);
+        } else if (hasAdvance) {
+            double seconds = 0;
+            if (!RequireNumber(req, "advance", seconds, error)) return error;
+            if (std::fabs(seconds) > 1e11) return Fail("The field \"advance\" is too large.");
+            app_.wall.Advance(std::llround(seconds));
+        }
+        return {{"now", FormatNow(app_.wall.NowSeconds(real))}};
+    });
+
+    AddCommand("events", [this](const Json&) -> Json {
+        Json out = Json::object();
+        for (auto& [key, drain] : eventSources_) {
+            Json list = drain ? drain() : Json::array();
+            out[key] = list.is_array() ? list : Json::array();
+        }
+        Json log = Json::array();
+        for (auto& line : platform::Log::Drain()) log.push_back(line);
+        out["log"] = log;
+        return out;
+    });
+
+    AddCommand("quit", [this](const Json&) -> Json {
+        quit_ = true;
+        return Json::object();
+    });
+}

@@ -1,0 +1,39 @@
+// Command-line parsing: good lines give their options, bad ones a message (and exit 2 in main).
+#include "scene/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(LaunchOptions, ParsesEveryFlagAndRejectsBadValues) {
+    ParsedLaunch p = ParseLaunchOptions({"--headless", "--automate", "--save-dir", "/tmp/s", "--data-dir",
+                                         "/tmp/d", "--seed", "18446744073709551615", "--now",
+                                         "2024/10/5 13:05:09", "--channel", "taptap", "--cheats"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.headless && p.options.automate && p.options.cheats);
+    EXPECT_EQ(p.options.saveDir, "/tmp/s");
+    EXPECT_EQ(p.options.dataDir, "/tmp/d");
+    EXPECT_EQ(p.options.seed, 18446744073709551615ull);
+    EXPECT_EQ(p.options.now, (platform::DateTime{2024, 10, 5, 13, 5, 9}));
+    EXPECT_EQ(p.options.channel, "taptap");
+
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--frobnicate"}, {"--seed"}, {"--seed", "-3"}, {"--seed", "12x"},
+             {"--seed", "99999999999999999999999"}, {"--now", "2024/2/30 1:00:00"}, {"--save-dir", ""},
+             {"--automate"}, {"--headless"}})
+        EXPECT_NE(ParseLaunchOptions(bad).error, "") << bad[0];
+    EXPECT_TRUE(ParseLaunchOptions({"--help"}).options.showHelp);
+}
+
+TEST(LaunchOptions, DefaultSaveDirFollowsXdg) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", "/x/data", 1);
+    EXPECT_EQ(DefaultSaveDir(), "/x/data/quorbel");
+    setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        EXPECT_EQ(DefaultSaveDir(), std::string(home) + "/.local/share/quorbel");
+    }
+    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
