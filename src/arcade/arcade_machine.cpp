@@ -44,18 +44,18 @@ void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform
     timer = data.timer;
     goldForce = data.goldForce;
     BuildMachine(parent);
-    app.AddFrameHandler("ArcadeTouch", [this] {
-        if (GameMgr::CompareMode(GAME_MODE::ARCADE) &&
-            (GameMgr::CompareState(GAME_STATE::GAME) || GameMgr::CompareState(GAME_STATE::READY)))
-            Click_Tile();
-    });
 }
 
 void ArcadeMgr::BuildMachine(platform::Node& parent) {
     using platform::BodyType;
     namespace render = platform::render;
     const ArcadeMachineData& d = data_;
-    root_ = Child(parent, "Arcade", d.root);
+    // The machine stands where the main camera sees it once turned to Euler (0, 0, 0), so
+    // entering the arcade only turns the camera, and leaving turns it back.
+    glm::vec3 rootPosition = d.root;
+    if (camera_ && camera_->GetNode()) rootPosition = camera_->GetNode()->WorldPosition() - d.cameraPosition;
+    root_ = Child(parent, "Arcade", glm::vec3(0.0f));
+    root_->SetWorldPosition(rootPosition);
 
     tileSpawn = Child(*root_, "TileSpawn", d.tileSpawn);
     tilePrefab = Child(*root_, "ArcadeTile", glm::vec3(0.0f));

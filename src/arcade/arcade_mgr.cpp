@@ -38,6 +38,12 @@ ArcadeMgr::~ArcadeMgr() {
 void ArcadeMgr::Start() {
     layerMask = 1u << 9;
     coords.Start();
+    if (!app_) return;
+    app_->AddFrameHandler("ArcadeTouch", [this] {
+        if (GameMgr::CompareMode(GAME_MODE::ARCADE) &&
+            (GameMgr::CompareState(GAME_STATE::GAME) || GameMgr::CompareState(GAME_STATE::READY)))
+            Click_Tile();
+    });
 }
 
 int ArcadeMgr::Get_TileMesh(ARCADETILE_TYPE type) const {
@@ -67,14 +73,6 @@ bool ArcadeMgr::Dropping() const {
     return false;
 }
 
-void ArcadeMgr::ApplyCameraView() {
-    if (!camera_ || !camera_->GetNode()) return;
-    platform::Node* cam = camera_->GetNode();
-    cam->SetWorldPosition(data_.root + data_.cameraPosition);
-    cam->SetLocalEuler(data_.cameraEuler);
-    camera_->fieldOfView = data_.cameraFieldOfView;
-}
-
 void ArcadeMgr::Init() {
     Ended = false;
     piston.Init();
@@ -87,7 +85,6 @@ void ArcadeMgr::Init() {
     if (!app_) return;
     // The table's deal may have left weak gravity behind; the machine needs its own.
     physics_->SetGravity(data_.gravity);
-    ApplyCameraView();
     app_->routines.Start(this, kTileRoutine, CreateTileCoroutine(this));
 }
 

@@ -115,7 +115,6 @@ private:
     ArcadeTile* TakeTile(const glm::vec3& position);
     // The tile under the pointer, if the ray hits one that is still in play.
     ArcadeTile* RayTile();
-    void ApplyCameraView();
 
     ArcadeMachineData data_;
     platform::App* app_ = nullptr;

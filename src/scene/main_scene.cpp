@@ -25,6 +25,7 @@
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
 #include "progress/vitality_mgr.h"
+#include "scene/arcade_automation.h"
 #include "scene/table_automation.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
@@ -98,6 +99,12 @@ bool MainScene::Build() {
         startError = error;
         return false;
     }
+    auto arcadeText = resources.LoadText("arcade");
+    ArcadeMachineLoad arcadeData = arcadeText ? ParseArcadeMachine(*arcadeText) : ArcadeMachineLoad{};
+    if (!arcadeData.data) {
+        startError = arcadeText ? arcadeData.error : "the arcade data " + dataDir + "/arcade.json cannot be read";
+        return false;
+    }
     auto groupsText = resources.LoadText("TileGroups");
     if (!groupsText) {
         startError = "the resource TileGroups cannot be read from " + dataDir;
@@ -127,6 +134,7 @@ bool MainScene::Build() {
     tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
+    arcadeMgr->Bind(*arcadeData.data, app, physics, *root, &camera, &input);
     canvasMgr = std::make_unique<CanvasMgr>();
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
     dailyMgr = std::make_unique<DailyMgr>();
@@ -203,6 +211,8 @@ void MainScene::Begin() {
     });
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
     RegisterTableAutomation(*this);
+    arcadeMgr->Start();
+    RegisterArcadeAutomation(*this);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     vitalityMgr->Start();

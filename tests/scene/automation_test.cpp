@@ -60,7 +60,10 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"clock","advance":"soon"})", "must be a number");
     ExpectError(R"({"cmd":"tap"})", "\"tile\" is missing");
     ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
-    for (const char* later : {"click", "pointer", "key", "ui"})
+    ExpectError(R"({"cmd":"pointer","x":1,"y":2})", "\"action\" is missing");
+    ExpectError(R"({"cmd":"pointer","action":"tap","x":1,"y":2})", "\"down\", \"move\" or \"up\"");
+    ExpectError(R"({"cmd":"pointer","action":"down","y":2})", "\"x\" is missing");
+    for (const char* later : {"click", "key", "ui"})
         ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());
