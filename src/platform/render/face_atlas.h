@@ -1,0 +1,28 @@
+// The tile face texture: the 44 Mahjong Tiles glyphs rasterised with FreeType at start-up into
+// one RGBA atlas, each inked in its suit's colour. Built by SceneRenderer; sampled by tile shaders.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace platform::render {
+
+struct FaceAtlasImage {
+    int width = 0, height = 0;
+    int columns = 0, rows = 0;      // cell grid
+    int cellW = 0, cellH = 0;       // pixels per cell
+    std::vector<uint8_t> rgba;      // premultiplied ink
+};
+
+// The ink of a face id (see mesh_kinds.h FaceId).
+glm::vec4 FaceInk(int faceId);
+
+// Rasterises the faces from the font file; throws std::runtime_error if the font cannot be read.
+FaceAtlasImage BuildFaceAtlas(const std::string& fontPath, int cellW = 128, int cellH = 168);
+
+inline constexpr const char* kFaceFontPath =
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
+
+}  // namespace platform::render

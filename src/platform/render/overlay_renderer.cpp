@@ -1,0 +1,276 @@
+// The overlay pass (see overlay_renderer.h). Every primitive becomes quads of one vertex format;
+// the fragment shader picks what a quad is (picture, glyph, rounded box, radial fill, hole mask)
+// from a per-vertex mode, so a whole screen of widgets is a handful of draws.
+#include "platform/render/overlay_renderer.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::render {
+
+namespace {
+enum Mode { kModeImage = 0, kModeText = 1, kModeRound = 2, kModeRadial = 3, kModeHole = 4 };
+
+const char* kVertex = R"(
+layout(location = 0) in vec4 aPosUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aShape;
+layout(location = 3) in vec4 aExtra;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vExtra;
+void main() {
+    vUv = aPosUv.zw;
+    vColor = aColor;
+    vShape = aShape;
+    vExtra = aExtra;
+    gl_Position = vec4(aPosUv.x / 1080.0 * 2.0 - 1.0, 1.0 - aPosUv.y / 1920.0 * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vExtra;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+float RoundBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int mode = int(vExtra.y + 0.5);
+    vec4 c = vColor;
+    if (mode == 1) {
+        c.a *= texture(uTex, vUv).r;
+    } else if (mode == 2 || mode == 4) {
+        float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
+        float aa = max(fwidth(d), 1e-3);
+        float inside = 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+        if (mode == 2 && vExtra.z > 0.0)
+            inside *= smoothstep(-aa * 0.5, aa * 0.5, d + vExtra.z);  // ring of that width
+        c.a *= mode == 4 ? 1.0 - inside : inside;
+    } else {
+        c *= texture(uTex, vUv);
+        if (vExtra.x > 0.0) {  // rounded corners
+            float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
+            float aa = max(fwidth(d), 1e-3);
+            c.a *= 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+        }
+        if (mode == 3) {
+            // Clockwise from twelve o'clock (canvas y runs down).
+            float a = atan(vShape.x, -vShape.y);
+            if (a < 0.0) a += 6.2831853;
+            float edge = vExtra.z * 6.2831853;
+            float aa = max(fwidth(a), 1e-3);
+            c.a *= vExtra.z >= 1.0 ? 1.0 : 1.0 - smoothstep(edge - aa, edge, a);
+        }
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+}  // namespace
+
+OverlayRenderer::OverlayRenderer() {
+    shader_.Build(kVertex, kFragment);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(i * 4 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    CreateTexture(1, 1, white);
+    white_ = textures_.front();
+    text_ = std::make_unique<TextAtlas>();
+}
+
+OverlayRenderer::~OverlayRenderer() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    if (!textures_.empty()) glDeleteTextures(GLsizei(textures_.size()), textures_.data());
+}
+
+int OverlayRenderer::CreateTexture(int w, int h, const unsigned char* rgba) {
+    if (w <= 0 || h <= 0 || !rgba) return 0;
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures_.push_back(t);
+    // The white texture is slot 0 and stands for "solid"; picture ids count from 1.
+    return int(textures_.size()) - 1;
+}
+
+int OverlayRenderer::LoadTexture(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) return 0;
+    int id = CreateTexture(w, h, px);
+    stbi_image_free(px);
+    return id;
+}
+
+void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                           float v1, const glm::vec4& c, const Rect& s, float radius, float mode,
+                           float param) {
+    Quad(x0, y0, x1, y1, u0, v0, u1, v1, c, c, s, radius, mode, param);
+}
+
+void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                           float v1, const glm::vec4& top, const glm::vec4& bottom, const Rect& s,
+                           float radius, float mode, float param) {
+    float cx = s.x + s.w * 0.5f, cy = s.y + s.h * 0.5f, hw = s.w * 0.5f, hh = s.h * 0.5f;
+    auto v = [&](float x, float y, float u, float t) {
+        // The gradient runs over the shape, not over the (slightly larger) quad.
+        float k = s.h > 0 ? std::clamp((y - s.y) / s.h, 0.0f, 1.0f) : 0.0f;
+        glm::vec4 c = glm::mix(top, bottom, k);
+        return Vertex{x, y, u, t, c.r, c.g, c.b, c.a, x - cx, y - cy, hw, hh, radius, mode, param, 0};
+    };
+    Vertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), d = v(x1, y1, u1, v1), e = v(x0, y1, u0, v1);
+    verts_.insert(verts_.end(), {a, b, d, a, d, e});
+}
+
+void OverlayRenderer::SetTexture(GLuint tex) {
+    if (tex == boundTex_) return;
+    Flush();
+    boundTex_ = tex;
+}
+
+void OverlayRenderer::Flush() {
+    if (verts_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, boundTex_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
+    ++drawCalls_;
+    verts_.clear();
+}
+
+void OverlayRenderer::ApplyClip(const Viewport& vp) {
+    Flush();
+    if (clips_.empty()) {
+        glScissor(vp.x, vp.y, vp.w, vp.h);
+        return;
+    }
+    const Rect& r = clips_.back();
+    float sx = float(vp.w) / kCanvasWidth, sy = float(vp.h) / kCanvasHeight;
+    int x0 = vp.x + int(std::floor(r.x * sx)), x1 = vp.x + int(std::ceil((r.x + r.w) * sx));
+    int y0 = vp.y + int(std::floor((kCanvasHeight - r.y - r.h) * sy));
+    int y1 = vp.y + int(std::ceil((kCanvasHeight - r.y) * sy));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
+    drawCalls_ = 0;
+    clips_.clear();
+    verts_.clear();
+    boundTex_ = white_;
+    glViewport(vp.x, vp.y, vp.w, vp.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.w, vp.h);
+    shader_.Use();
+    glUniform1i(shader_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    const float pixelScale = float(vp.h) / kCanvasHeight;
+
+    for (const DrawCommand& c : list.Commands()) {
+        const Rect& r = c.rect;
+        switch (c.type) {
+            case DrawCommand::Type::RoundRect: {
+                SetTexture(white_);
+                float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+                // One canvas pixel of slack so the anti-aliased edge is not cut off.
+                Rect q{r.x - 1, r.y - 1, r.w + 2, r.h + 2};
+                Quad(q.x, q.y, q.x + q.w, q.y + q.h, 0, 0, 1, 1, c.color, c.gradient ? c.colorBottom : c.color, r, rad,
+                     kModeRound, c.border);
+                break;
+            }
+            case DrawCommand::Type::Image: {
+                GLuint tex = (c.texture > 0 && size_t(c.texture) < textures_.size())
+                                 ? textures_[size_t(c.texture)] : white_;
+                SetTexture(tex);
+                float a = c.fillAmount;
+                float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+                if (c.fill == FillMethod::Horizontal) {
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, rad, kModeImage, 0);
+                } else if (c.fill == FillMethod::Vertical) {
+                    if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, kModeImage, 0);
+                } else if (c.fill == FillMethod::Radial360) {
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeRadial, a);
+                } else {
+                    Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeImage, 0);
+                }
+                break;
+            }
+            case DrawCommand::Type::Text: {
+                glyphQuads_.clear();
+                if (!text_->Layout(c, pixelScale, glyphQuads_)) {
+                    // The atlas is full: draw what used it, start it over, lay out again.
+                    Flush();
+                    text_->Reset();
+                    glyphQuads_.clear();
+                    if (!text_->Layout(c, pixelScale, glyphQuads_)) break;  // larger than the atlas
+                }
+                SetTexture(text_->Texture());
+                if (c.shadow.a > 0.0f) {
+                    float off = std::max(2.0f, c.fontSize * 0.06f);
+                    for (const GlyphQuad& g : glyphQuads_)
+                        Quad(g.x0, g.y0 + off, g.x1, g.y1 + off, g.u0, g.v0, g.u1, g.v1, c.shadow, r, 0,
+                             kModeText, 0);
+                }
+                for (const GlyphQuad& g : glyphQuads_)
+                    Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.color, r, 0, kModeText, 0);
+                break;
+            }
+            case DrawCommand::Type::PushClip: {
+                Rect n = r;
+                if (!clips_.empty()) {  // nested clips intersect
+                    const Rect& p = clips_.back();
+                    float x0 = std::max(n.x, p.x), y0 = std::max(n.y, p.y);
+                    float x1 = std::min(n.x + n.w, p.x + p.w), y1 = std::min(n.y + n.h, p.y + p.h);
+                    n = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+                }
+                clips_.push_back(n);
+                ApplyClip(vp);
+                break;
+            }
+            case DrawCommand::Type::PopClip:
+                if (!clips_.empty()) clips_.pop_back();  // an unmatched pop is ignored
+                ApplyClip(vp);
+                break;
+            case DrawCommand::Type::HoleMask: {
+                SetTexture(white_);
+                float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+                Quad(0, 0, kCanvasWidth, kCanvasHeight, 0, 0, 1, 1, c.color, r, rad, kModeHole, 0);
+                break;
+            }
+        }
+    }
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,66 @@
+// The renderer as the app sees it: one frame is Begin, the 3D scene, the overlay, End, then the
+// window's Swap. Renders into a multisampled target and resolves it into the window, so edges are
+// smooth on every driver. Windowed mode only; created by the app after the Window.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/scene_list.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+
+namespace platform::render {
+
+struct FrameStats {
+    int sceneDrawCalls = 0;
+    int overlayDrawCalls = 0;
+    int instances = 0;
+    int textAtlasResets = 0;   // since start: the glyph atlas filled up and began again
+    int DrawCalls() const { return sceneDrawCalls + overlayDrawCalls; }
+};
+
+class SceneRenderer;
+class OverlayRenderer;
+
+class Renderer {
+public:
+    // Null with the reason in *error when shaders, fonts or targets cannot be made.
+    static std::unique_ptr<Renderer> Create(Window& window, std::string* error, int msaaSamples = 4);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void BeginFrame();
+    void DrawScene(const SceneFrame& frame);
+    void DrawOverlay(const DrawList& list);
+    // Resolves the frame into the window's back buffer (call Window::Swap after).
+    void EndFrame();
+    // Waits until the GPU has finished the frame (benchmarks, read-backs).
+    void Finish() const;
+    // The resolved frame (after EndFrame), the whole drawable.
+    Image Screenshot() const;
+    bool SaveScreenshot(const std::string& path) const { return WritePng(Screenshot(), path); }
+
+    const FrameStats& Stats() const { return stats_; }
+    Viewport CanvasViewport() const { return canvas_; }
+    // Pictures for DrawList::Image (0 on failure).
+    int CreateTexture(int width, int height, const unsigned char* rgba);
+    int LoadTexture(const std::string& path);
+
+private:
+    explicit Renderer(Window& window);
+    void EnsureTarget(int w, int h);
+
+    Window& window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<OverlayRenderer> overlay_;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;   // multisampled frame
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sampled RGBA8 copy
+    int samples_ = 4;
+    int targetW_ = 0, targetH_ = 0;
+    Viewport canvas_;
+    FrameStats stats_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,283 @@
+// The 3D pass (see scene_renderer.h). Instances are sorted into one batch per kind; each batch is
+// a single instanced draw in the shadow pass, the lit pass and (for outlined bodies) the shell
+// pass, so the draw count depends on the kinds on screen, not on the number of tiles.
+#include "platform/render/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/palette.h"
+#include "platform/render/scene_shaders.h"
+#include "platform/render/tile_mesh.h"
+
+namespace platform::render {
+
+namespace {
+constexpr int kFloatsPerInstance = 24;  // mat4, colour, params
+
+enum Material { kMatTile = 0, kMatProp = 1, kMatTable = 2, kMatPlain = 3, kMatGold = 4, kMatOutline = 5 };
+enum MeshSlot { kSlotSingle = 0, kSlotDouble = 1, kSlotArcade = 2, kSlotUnit = 3, kSlotIngot = 4 };
+
+struct KindLook {
+    MeshSlot mesh;
+    Material material;
+    glm::vec4 a, b;
+    float faces;
+    bool castsShadow;
+};
+
+KindLook LookOf(int kind) {
+    using namespace palette;
+    switch (kind) {
+        case kMeshTileSingle: return {kSlotSingle, kMatTile, kIvory, kJade, 1, true};
+        case kMeshTileDouble: return {kSlotDouble, kMatTile, kIvory, kJade, 2, true};
+        case kMeshTileProp: return {kSlotSingle, kMatProp, kGold, Rgba(0xC98A1CFF), 1, true};
+        case kMeshTable: return {kSlotUnit, kMatTable, kFelt, kWood, 0, false};
+        case kMeshSlotPlace: return {kSlotUnit, kMatPlain, Rgba(0x4A3426FF), kWood, 0, false};
+        case kMeshArcadeTile: return {kSlotArcade, kMatTile, kIvory, kJade, 1, true};
+        case kMeshFloor: return {kSlotUnit, kMatPlain, Rgba(0x6A4FA3FF), kWood, 0, false};
+        case kMeshPusher: return {kSlotUnit, kMatPlain, Rgba(0xC0CAD4FF), kWood, 0, true};
+        case kMeshTray: return {kSlotUnit, kMatPlain, kWood, kWood, 0, true};
+        case kMeshIngot: return {kSlotIngot, kMatGold, kGold, kGold, 0, true};
+        default: return {kSlotUnit, kMatPlain, glm::vec4(1.0f), glm::vec4(1.0f), 0, false};
+    }
+}
+
+const glm::mat4 kFlip = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0, 0, 1));
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    lit_.Build(shaders::kSceneVertex, shaders::kSceneFragment);
+    depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment);
+
+    glGenBuffers(1, &instanceVbo_);
+    UploadMesh(meshes_[kSlotSingle], {0.5f, 0.35f, 0.7f}, 0.13f, 2);
+    UploadMesh(meshes_[kSlotDouble], {1.0f, 0.35f, 0.7f}, 0.13f, 2);
+    UploadMesh(meshes_[kSlotArcade], {0.5f, 0.25f, 0.5f}, 0.11f, 3);
+    UploadMesh(meshes_[kSlotUnit], {0.5f, 0.5f, 0.5f}, 0.01f, 1);
+    UploadMesh(meshes_[kSlotIngot], {0.4f, 0.22f, 0.25f}, IngotMesh());
+
+    atlasInfo_ = BuildFaceAtlas(kFaceFontPath);
+    glGenTextures(1, &faceTex_);
+    glBindTexture(GL_TEXTURE_2D, faceTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasInfo_.width, atlasInfo_.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, atlasInfo_.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlasInfo_.rgba.clear();
+    atlasInfo_.rgba.shrink_to_fit();
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteTextures(1, &faceTex_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+}
+
+void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, float radius, int segments) {
+    UploadMesh(g, half, RoundedBox(half, radius, segments));
+}
+
+void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, const MeshData& m) {    std::vector<float> v;
+    v.reserve(m.positions.size() * 6);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
+                           m.normals[i].y, m.normals[i].z});
+    }
+    g.half = half;
+    g.indexCount = GLsizei(m.indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    for (GLuint loc = 2; loc <= 7; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+}
+
+// ES 3.0 has no base-instance draws, so each batch points the instance attributes at its own
+// part of the shared buffer.
+void SceneRenderer::BindInstances(const GpuMesh& m, size_t firstInstance) {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kFloatsPerInstance * sizeof(float);
+    size_t base = firstInstance * stride;
+    for (GLuint i = 0; i < 6; ++i) {
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    }
+}
+
+void SceneRenderer::DrawKind(int kind, size_t first, size_t count) {
+    const GpuMesh& m = meshes_[LookOf(kind).mesh];
+    BindInstances(m, first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    ++drawCalls_;
+}
+
+void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
+    drawCalls_ = 0;
+    for (auto& b : batches_) {
+        b.data.clear();
+        b.count = b.outlined = 0;
+    }
+    // Sort into batches: every instance, then its kind's outlined ones again for the shell pass.
+    auto push = [](KindBatch& b, const glm::mat4& w, const RenderInstance& in) {
+        const float* mp = glm::value_ptr(w);
+        b.data.insert(b.data.end(), mp, mp + 16);
+        b.data.insert(b.data.end(), {in.color.r, in.color.g, in.color.b, in.color.a});
+        b.data.insert(b.data.end(), {float(FirstFace(in.faces)), float(SecondFace(in.faces)),
+                                     float(in.flags), 0.0f});
+    };
+    for (const RenderInstance& in : frame.instances) {
+        if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
+        KindBatch& b = batches_[size_t(in.kind)];
+        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
+        push(b, w, in);
+        ++b.count;
+    }
+    for (const RenderInstance& in : frame.instances) {
+        if (in.kind <= kMeshNone || in.kind >= kMeshKindCount || !(in.flags & kFlagOutlined)) continue;
+        KindBatch& b = batches_[size_t(in.kind)];
+        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
+        push(b, w, in);
+        ++b.outlined;
+    }
+    upload_.clear();
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        firstOf_[size_t(k)] = upload_.size() / kFloatsPerInstance;
+        upload_.insert(upload_.end(), batches_[size_t(k)].data.begin(), batches_[size_t(k)].data.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), upload_.data(),
+                 GL_STREAM_DRAW);
+
+    // Light: an orthographic box around the play area, looking along the light direction.
+    glm::vec3 ld = glm::normalize(frame.lightDirection);
+    float r = frame.shadowRadius;
+    glm::vec3 up = std::abs(ld.y) > 0.99f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(frame.shadowCenter - ld * (2.0f * r), frame.shadowCenter, up);
+    glm::mat4 lightProj = glm::ortho(-r, r, -r, r, 0.1f, 4.0f * r);
+    glm::mat4 lightViewProj = lightProj * lightView;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+
+    // Shadow pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        const KindBatch& b = batches_[size_t(k)];
+        if (b.count && LookOf(k).castsShadow) DrawKind(k, firstOf_[size_t(k)], b.count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Lit pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(vp.x, vp.y, vp.w, vp.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.w, vp.h);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    glm::mat4 viewProj = frame.projection * frame.view;
+    glm::vec3 camPos = glm::vec3(glm::inverse(frame.view)[3]);
+    lit_.Use();
+    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(lit_.Uniform("uLightDir"), 1, glm::value_ptr(ld));
+    glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
+    glUniform3fv(lit_.Uniform("uCameraPos"), 1, glm::value_ptr(camPos));
+    glUniform4fv(lit_.Uniform("uOutlineColor"), 1, glm::value_ptr(frame.outlineColor));
+    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / float(shadowSize_));
+    glUniform4f(lit_.Uniform("uCell"), float(atlasInfo_.columns), float(atlasInfo_.rows), 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, faceTex_);
+    glUniform1i(lit_.Uniform("uFaces"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(lit_.Uniform("uShadow"), 1);
+    glActiveTexture(GL_TEXTURE0);
+
+    GLint uMaterial = lit_.Uniform("uMaterial"), uA = lit_.Uniform("uBaseA"),
+          uB = lit_.Uniform("uBaseB"), uHalf = lit_.Uniform("uHalf"),
+          uFaces = lit_.Uniform("uFaceCount"), uInflate = lit_.Uniform("uInflate");
+    glUniform1f(uInflate, 0.0f);
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        const KindBatch& b = batches_[size_t(k)];
+        if (!b.count) continue;
+        KindLook look = LookOf(k);
+        glUniform1i(uMaterial, look.material);
+        glUniform3f(uA, look.a.r, look.a.g, look.a.b);
+        glUniform3f(uB, look.b.r, look.b.g, look.b.b);
+        glm::vec3 h = meshes_[look.mesh].half;
+        glUniform3f(uHalf, h.x, h.y, h.z);
+        glUniform1f(uFaces, look.faces);
+        DrawKind(k, firstOf_[size_t(k)], b.count);
+    }
+
+    // Outline shells: the inflated body's back faces show only around its silhouette.
+    glCullFace(GL_FRONT);
+    glUniform1i(uMaterial, kMatOutline);
+    glUniform1f(uInflate, frame.outlineWidth);
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        const KindBatch& b = batches_[size_t(k)];
+        if (b.outlined) DrawKind(k, firstOf_[size_t(k)] + b.count, b.outlined);
+    }
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,213 @@
+// GLSL bodies of the 3D pass (shadow depth, lit bodies, outline shell), in the subset shared by
+// 330 core and 300 es. Included only by scene_renderer.cpp.
+#pragma once
+
+namespace platform::render::shaders {
+
+inline constexpr const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;   // first face, second face, flags, unused
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uInflate;                 // outline shell: push vertices out along the normal
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vScale;
+out vec4 vColor;
+flat out vec4 vParams;
+out vec4 vLightPos;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec3 scale = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+    // The shell keeps the same world thickness on scaled bodies.
+    vec3 p = aPos + aNormal * uInflate / max(scale, vec3(1e-4));
+    vec4 world = m * vec4(p, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = normalize(mat3(m) * (aNormal / max(scale * scale, vec3(1e-8))));
+    vLocal = aPos;
+    vScale = scale;
+    vColor = iColor;
+    vParams = iParams;
+    vLightPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline constexpr const char* kSceneFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vScale;
+in vec4 vColor;
+flat in vec4 vParams;
+in vec4 vLightPos;
+layout(location = 0) out vec4 fragColor;
+
+uniform int uMaterial;          // 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline
+uniform vec3 uBaseA;            // tile face side / felt / body colour
+uniform vec3 uBaseB;            // tile back / table rim
+uniform vec3 uHalf;             // half extents of the mesh
+uniform float uFaceCount;       // faces across the top (1 or 2)
+uniform sampler2D uFaces;
+uniform vec4 uCell;             // atlas: columns, rows, unused, unused
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uOutlineColor;
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
+               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+float Shadow() {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    // 16 taps over a 4x4 grid, 1.5 texels apart: soft enough to read as contact shade.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            vec2 o = (vec2(float(x), float(y)) - 1.5) * 1.5 * uShadowTexel;
+            sum += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
+        }
+    }
+    return sum / 16.0;
+}
+
+vec4 FaceInk(float face, vec2 uv) {
+    float col = mod(face, uCell.x);
+    float row = floor(face / uCell.x);
+    vec2 cellUv = (vec2(col, row) + clamp(uv, 0.0, 1.0)) / uCell.xy;
+    return texture(uFaces, cellUv);
+}
+
+void main() {
+    if (uMaterial == 5) {
+        fragColor = vec4(uOutlineColor.rgb, 1.0);
+        return;
+    }
+    int flags = int(vParams.z + 0.5);
+    vec3 N = normalize(vNormal);
+    vec3 L = normalize(-uLightDir);
+    vec3 V = normalize(uCameraPos - vWorldPos);
+    vec3 base = uBaseA;
+    float specStrength = 0.25;
+    float shininess = 48.0;
+    vec3 emissive = vec3(0.0);
+
+    if (uMaterial == 0 || uMaterial == 1) {
+        // Ivory body over a jade back; the seam is a thin darker line.
+        float backLine = -uHalf.y + 2.0 * uHalf.y * 0.36;
+        float t = smoothstep(backLine - 0.008, backLine + 0.008, vLocal.y);
+        base = mix(uBaseB, uBaseA, t);
+        base *= 1.0 - 0.25 * (1.0 - smoothstep(0.0, 0.02, abs(vLocal.y - backLine)));
+        if (uMaterial == 1) { specStrength = 0.9; shininess = 80.0; }
+        else { specStrength = mix(0.35, 0.3, t); shininess = 60.0; }
+        // The face is printed on the flat top.
+        if (vLocal.y > uHalf.y - 0.02) {
+            // The face reads upright for the top-down camera (looking along -Y, screen up +Z,
+            // so screen right is -X): glyph top at +Z, first face on the +X side.
+            vec2 uv = (uHalf.xz - vLocal.xz) / (2.0 * uHalf.xz);
+            float u = uv.x * uFaceCount;
+            float slot = min(floor(u), uFaceCount - 1.0);
+            float face = slot < 0.5 ? vParams.x : vParams.y;
+            // Each face keeps a margin from the rounded rim.
+            vec2 fuv = vec2(u - slot, uv.y);
+            vec2 margin = vec2(0.09, 0.075);
+            fuv = (fuv - margin) / (1.0 - 2.0 * margin);
+            if (fuv.x > 0.0 && fuv.x < 1.0 && fuv.y > 0.0 && fuv.y < 1.0) {
+                vec4 ink = FaceInk(face, fuv);
+                vec3 inkColor = uMaterial == 1 ? vec3(0.55, 0.12, 0.05) * ink.a : ink.rgb;
+                base = base * (1.0 - ink.a) + inkColor;
+                specStrength *= 1.0 - 0.5 * ink.a;
+            }
+            // A faint warm shading toward the edge of the face gives the top some depth.
+            vec2 e = abs(uv - 0.5) * 2.0;
+            base *= 1.0 - 0.06 * pow(max(e.x, e.y), 6.0);
+        }
+    } else if (uMaterial == 2) {
+        // Felt with a wooden rim; sizes in world units so any table scale looks the same.
+        vec2 w = vLocal.xz * vScale.xz;
+        vec2 halfSize = 0.5 * vScale.xz;
+        vec2 toEdge = halfSize - abs(w);
+        float d = min(toEdge.x, toEdge.y);
+        float rim = 0.55;
+        bool top = vLocal.y > 0.49;
+        float fibre = Noise(w * 9.0) * 0.6 + Noise(w * 31.0) * 0.4;
+        vec3 felt = uBaseA * (0.92 + 0.12 * fibre);
+        // Darker toward the rim, like a cloth lit from the middle.
+        vec2 c = w / max(halfSize, vec2(1e-3));
+        felt *= 1.08 - 0.28 * dot(c, c) * 0.5;
+        float grain = Noise(vec2(w.x * 1.3 + w.y * 0.2, w.y * 14.0)) * 0.5 + Noise(w * 40.0) * 0.2;
+        vec3 wood = uBaseB * (0.85 + 0.3 * grain);
+        if (top && d > rim) {
+            base = felt;
+            // The cloth darkens where it meets the rim's inner lip.
+            base *= 1.0 - 0.35 * (1.0 - smoothstep(rim, rim + 0.25, d));
+            specStrength = 0.02;
+            shininess = 8.0;
+        } else {
+            base = wood;
+            if (top) base *= 1.0 - 0.25 * smoothstep(rim - 0.1, rim, d);  // the lip's bevel
+            specStrength = 0.35;
+            shininess = 40.0;
+        }
+    } else if (uMaterial == 4) {
+        specStrength = 1.2;
+        shininess = 90.0;
+    }
+
+    base *= vColor.rgb;
+    if ((flags & 2) != 0) base *= vec3(0.5, 0.5, 0.55);           // dimmed
+    // Highlight: a warm glow, visible even on the near-white ivory.
+    if ((flags & 8) != 0) {
+        base *= vec3(1.0, 0.95, 0.72);
+        emissive = base * 0.18;
+    }
+
+    float diff = max(dot(N, L), 0.0);
+    float sh = Shadow();
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), shininess) * specStrength;
+    vec3 specColor = uMaterial == 1 || uMaterial == 4 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
+    // Sky-to-ground ambient: faces up get more light than the sides.
+    vec3 ambient = uAmbient * mix(0.55, 1.15, N.y * 0.5 + 0.5);
+    vec3 color = base * (ambient + uLightColor * diff * mix(0.35, 1.0, sh)) +
+                 specColor * spec * sh * uLightColor + emissive;
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+}  // namespace platform::render::shaders

@@ -1,0 +1,205 @@
+// Glyph atlas and text layout (see text.h).
+#include "platform/render/text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/render/face_atlas.h"
+
+namespace platform::render {
+
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + size_t(len) > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((cc >> 6) != 2) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+struct TextAtlas::Impl {
+    FT_Library lib = nullptr;
+    std::vector<FT_Face> faces;  // in fallback order
+};
+
+TextAtlas::TextAtlas() : ft_(std::make_unique<Impl>()) {
+    if (FT_Init_FreeType(&ft_->lib)) throw std::runtime_error("FreeType init failed");
+    for (const char* path : {kUiFontPath, kFaceFontPath}) {
+        FT_Face f = nullptr;
+        if (FT_New_Face(ft_->lib, path, 0, &f) == 0) ft_->faces.push_back(f);
+    }
+    if (ft_->faces.empty()) throw std::runtime_error(std::string("cannot open UI font ") + kUiFontPath);
+    glGenTextures(1, &tex_);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Reset();
+}
+
+TextAtlas::~TextAtlas() {
+    for (FT_Face f : ft_->faces) FT_Done_Face(f);
+    FT_Done_FreeType(ft_->lib);
+    glDeleteTextures(1, &tex_);
+}
+
+void TextAtlas::Reset() {
+    if (!glyphs_.empty()) ++resets_;
+    glyphs_.clear();
+    penX_ = penY_ = 1;
+    rowH_ = 0;
+    std::vector<uint8_t> zero(size_t(size_) * size_, 0);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_, size_, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+}
+
+const Glyph* TextAtlas::Get(char32_t cp, int px) {
+    uint64_t key = (uint64_t(cp) << 16) | uint64_t(px & 0xFFFF);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    FT_Face face = ft_->faces.front();
+    FT_UInt gi = 0;
+    for (FT_Face f : ft_->faces) {
+        gi = FT_Get_Char_Index(f, cp);
+        if (gi) { face = f; break; }
+    }
+    Glyph g;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
+    if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) == 0 &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        g.w = int(bm.width);
+        g.h = int(bm.rows);
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.advance = float(face->glyph->advance.x) / 64.0f;
+        if (g.w > 0 && g.h > 0) {
+            if (penX_ + g.w + 1 > size_) {
+                penX_ = 1;
+                penY_ += rowH_ + 1;
+                rowH_ = 0;
+            }
+            if (penY_ + g.h + 1 > size_ || g.w + 2 > size_) {
+                overflowed_ = true;
+                return nullptr;
+            }
+            std::vector<uint8_t> rows(size_t(g.w) * g.h);
+            for (int y = 0; y < g.h; ++y)
+                std::copy_n(bm.buffer + y * bm.pitch, g.w, rows.begin() + ptrdiff_t(y) * g.w);
+            glBindTexture(GL_TEXTURE_2D, tex_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
+            g.u0 = float(penX_) / float(size_);
+            g.v0 = float(penY_) / float(size_);
+            g.u1 = float(penX_ + g.w) / float(size_);
+            g.v1 = float(penY_ + g.h) / float(size_);
+            penX_ += g.w + 1;
+            rowH_ = std::max(rowH_, g.h);
+        }
+    }
+    return &(glyphs_[key] = g);
+}
+
+bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<GlyphQuad>& out) {
+    overflowed_ = false;
+    size_t start = out.size();
+    int px = std::clamp(int(std::lround(cmd.fontSize * pixelScale)), 4, 400);
+    float inv = 1.0f / pixelScale;
+    float lineH = float(px) * 1.25f * inv;
+    float ascent = float(px) * 0.88f * inv;
+    std::u32string text = DecodeUtf8(cmd.text);
+
+    // Break into lines: at newlines, and before a glyph that would pass the box width
+    // (back to the last space for Latin words; anywhere for CJK).
+    struct Line { size_t begin, end; float width; };
+    std::vector<Line> lines;
+    std::vector<const Glyph*> glyphs(text.size(), nullptr);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\n') continue;
+        glyphs[i] = Get(text[i], px);
+        if (overflowed_) break;
+    }
+    if (overflowed_) {
+        out.resize(start);
+        return false;
+    }
+    float maxW = cmd.wrap ? cmd.rect.w : 1e9f;
+    size_t lineBegin = 0, lastSpace = std::u32string::npos;
+    float w = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            lines.push_back({lineBegin, i, w});
+            lineBegin = i + 1;
+            w = 0;
+            lastSpace = std::u32string::npos;
+            continue;
+        }
+        float adv = glyphs[i] ? glyphs[i]->advance * inv : 0.0f;
+        if (w + adv > maxW && i > lineBegin) {
+            size_t cut = (lastSpace != std::u32string::npos && text[i] < 0x2E80) ? lastSpace : i;
+            float cw = 0;
+            for (size_t k = lineBegin; k < cut; ++k) cw += glyphs[k] ? glyphs[k]->advance * inv : 0.0f;
+            lines.push_back({lineBegin, cut, cw});
+            lineBegin = (cut == lastSpace) ? cut + 1 : cut;
+            w = 0;
+            for (size_t k = lineBegin; k < i; ++k) w += glyphs[k] ? glyphs[k]->advance * inv : 0.0f;
+            lastSpace = std::u32string::npos;
+        }
+        if (text[i] == U' ') lastSpace = i;
+        w += adv;
+    }
+    float blockH = lineH * float(lines.size());
+    float y = cmd.rect.y;
+    if (cmd.alignY == Align::Center) y += (cmd.rect.h - blockH) * 0.5f;
+    else if (cmd.alignY == Align::End) y += cmd.rect.h - blockH;
+    for (const Line& ln : lines) {
+        float x = cmd.rect.x;
+        if (cmd.alignX == Align::Center) x += (cmd.rect.w - ln.width) * 0.5f;
+        else if (cmd.alignX == Align::End) x += cmd.rect.w - ln.width;
+        // Baseline placed so the line's box is centred on the visible glyph height.
+        float baseline = y + (lineH - float(px) * inv) * 0.5f + ascent;
+        for (size_t i = ln.begin; i < ln.end; ++i) {
+            const Glyph* g = glyphs[i];
+            if (!g) continue;
+            if (g->w > 0) {
+                // Snap to screen pixels so small text stays crisp.
+                float gx = std::round((x + float(g->left) * inv) * pixelScale) * inv;
+                float gy = std::round((baseline - float(g->top) * inv) * pixelScale) * inv;
+                out.push_back({gx, gy, gx + float(g->w) * inv, gy + float(g->h) * inv, g->u0, g->v0,
+                               g->u1, g->v1});
+            }
+            x += g->advance * inv;
+        }
+        y += lineH;
+    }
+    return true;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,25 @@
+// Body meshes made by code: rounded boxes for tiles, ingots and the table parts. CPU-side only
+// (positions, normals, indices) so tests can check them; SceneRenderer uploads them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform::render {
+
+struct MeshData {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<uint32_t> indices;
+};
+
+// A box of the given half extents whose edges and corners are rounded with radius r
+// (clamped to the smallest half extent); `segments` steps per rounded quarter.
+MeshData RoundedBox(glm::vec3 halfExtents, float radius, int segments = 4);
+
+// A gold ingot: a wide rounded boat with raised ends and a dome in the middle, about
+// 0.8 x 0.45 x 0.5, resting on y = -0.22.
+MeshData IngotMesh();
+
+}  // namespace platform::render

@@ -1,0 +1,60 @@
+// The game window and its GL context (SDL2): portrait by default, resizable, fullscreen on
+// request, and the letterboxed 1080x1920 canvas inside it. With SDL_VIDEODRIVER=offscreen it
+// renders through EGL with no display, which the screenshot tests use. Created by the app.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace platform::render {
+
+struct WindowOptions {
+    std::string title = "Quorbel";
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;
+#ifdef QUORBEL_GLES
+    bool gles = true;    // an OpenGL ES 3.0 context (the phone build)
+#else
+    bool gles = false;   // desktop 3.3 core; true asks for ES 3.0 (to check the shaders)
+#endif
+};
+
+// A rectangle of drawable pixels, GL convention (origin bottom left).
+struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest rectangle of the canvas aspect that fits in a drawable of w x h, centred.
+Viewport LetterboxCanvas(int drawableW, int drawableH);
+
+class Window {
+public:
+    // Null with the reason in *error when SDL or the GL context cannot start.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void DrawableSize(int& w, int& h) const;
+    Viewport CanvasViewport() const;
+    // A point in window coordinates (SDL mouse/touch events) to canvas pixels (y down).
+    glm::vec2 WindowToCanvas(glm::vec2 windowPoint) const;
+    void SetFullscreen(bool on);
+    void SetSize(int width, int height);  // window points
+    void Swap();
+    std::string GlRenderer() const;
+    // The SDL_Window*, for the input unit's event pump.
+    void* NativeHandle() const { return window_; }
+
+private:
+    Window() = default;
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
+};
+
+}  // namespace platform::render

@@ -1,0 +1,118 @@
+// The renderer's parts that need no GL: the canvas letterbox, gathering instances from nodes,
+// the rounded box mesh, face packing and UTF-8 decoding.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "platform/node.h"
+#include "platform/render/mesh_kinds.h"
+#include "platform/render/scene_list.h"
+#include "platform/render/text.h"
+#include "platform/render/tile_mesh.h"
+#include "platform/render/window.h"
+
+using namespace platform::render;
+
+TEST(RenderLetterbox, KeepsTheCanvasAspectCentred) {
+    struct Case { int w, h; Viewport want; };
+    const Case cases[] = {
+        {540, 960, {0, 0, 540, 960}},       // exact portrait
+        {1080, 960, {270, 0, 540, 960}},    // wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},    // tall: bars top and bottom
+        {0, 960, {0, 0, 0, 0}},             // minimised
+    };
+    for (const Case& c : cases) {
+        Viewport v = LetterboxCanvas(c.w, c.h);
+        EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.w, c.want.w) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.want.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(RenderCollect, TakesActiveDrawnNodesWithWorldMatrices) {
+    platform::Node root("root");
+    root.localPosition = {10, 0, 0};
+    platform::Node* tile = root.CreateChild("tile");
+    tile->meshKind = kMeshTileDouble;
+    tile->meshVariant = PackFaces(kFaceDot1, kFaceDot1 + 1);
+    tile->meshFlags = kFlagDimmed | kFlagOutlined;
+    tile->color = {0.5f, 1, 1, 1};
+    tile->localPosition = {0, 2, 0};
+    platform::Node* group = root.CreateChild("group");       // not drawn itself
+    platform::Node* hidden = group->CreateChild("hidden");   // drawn, but its parent goes off
+    hidden->meshKind = kMeshTileSingle;
+    platform::Node* bogus = root.CreateChild("bogus");
+    bogus->meshKind = 999;                                    // unknown kinds are skipped
+    group->SetActive(false);
+
+    std::vector<RenderInstance> out;
+    CollectInstances(root, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, kMeshTileDouble);
+    EXPECT_EQ(out[0].flags, kFlagDimmed | kFlagOutlined);
+    EXPECT_EQ(FirstFace(out[0].faces), kFaceDot1);
+    EXPECT_EQ(SecondFace(out[0].faces), kFaceDot1 + 1);
+    EXPECT_FLOAT_EQ(out[0].color.r, 0.5f);
+    EXPECT_FLOAT_EQ(out[0].world[3].x, 10.0f);
+    EXPECT_FLOAT_EQ(out[0].world[3].y, 2.0f);
+
+    group->SetActive(true);
+    out.clear();
+    CollectInstances(*group, out);  // from a subtree, the parent's transform still counts
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].world[3].x, 10.0f);
+}
+
+TEST(RenderFaces, PackingKeepsBothFacesAndRepeatsAMissingSecond) {
+    EXPECT_EQ(FirstFace(PackFaces(0)), 0);
+    EXPECT_EQ(SecondFace(PackFaces(0)), 0);
+    EXPECT_EQ(SecondFace(PackFaces(kFaceBack)), kFaceBack);
+    EXPECT_EQ(FirstFace(PackFaces(kFaceBack, 0)), kFaceBack);
+    EXPECT_EQ(SecondFace(PackFaces(kFaceBack, 0)), 0);
+    EXPECT_EQ(SecondFace(PackFaces(5, 6)), 6);
+}
+
+TEST(RenderMesh, RoundedBoxIsClosedOutwardAndInsideItsBounds) {
+    for (auto [half, r] : {std::pair{glm::vec3(0.5f, 0.35f, 0.7f), 0.13f},
+                           std::pair{glm::vec3(0.5f), 0.5f},     // a sphere: no flat part
+                           std::pair{glm::vec3(1, 2, 3), 0.0f}}) {  // sharp box
+        MeshData m = RoundedBox(half, r, 3);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            EXPECT_NEAR(glm::length(m.normals[i]), 1.0f, 1e-4f);
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(m.positions[i]), half + 1e-5f)));
+        }
+        // Every triangle faces away from the centre (seen from outside it winds CCW).
+        int inward = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                      c = m.positions[m.indices[t + 2]];
+            glm::vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) < 1e-9f) continue;  // degenerate corner slivers
+            if (glm::dot(n, (a + b + c) / 3.0f) < 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+        // No holes: the surface area matches the rounded box's.
+        double area = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                      c = m.positions[m.indices[t + 2]];
+            area += 0.5 * glm::length(glm::cross(b - a, c - a));
+        }
+        glm::vec3 f = 2.0f * (half - glm::vec3(r));
+        double want = 2.0 * (f.x * f.y + f.y * f.z + f.x * f.z) +
+                      2.0 * 3.14159265 * r * (f.x + f.y + f.z) + 4.0 * 3.14159265 * r * r;
+        EXPECT_NEAR(area, want, want * 0.04) << "half " << half.x << "," << half.y << "," << half.z;
+    }
+}
+
+TEST(RenderText, DecodesUtf8AndReplacesBadBytes) {
+    EXPECT_EQ(DecodeUtf8("Ab"), U"Ab");
+    EXPECT_EQ(DecodeUtf8("第12关"), U"第12关");
+    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x80\x84"), U"\U0001F004");
+    EXPECT_EQ(DecodeUtf8("a\xFFz"), U"a\uFFFDz");
+    EXPECT_EQ(DecodeUtf8("\xE7\xAC"), U"\uFFFD\uFFFD");  // cut off mid-character
+    EXPECT_EQ(DecodeUtf8(""), U"");
+}
