@@ -76,6 +76,9 @@ TileItem* TileMgr::Take(const platform::Node& prefab, glm::vec3 pos, const glm::
         platform::BodyDesc desc;
         desc.mass = 1.0f;
         desc.friction = 0.6f;
+        // Air drag keeps the spiral's outward push from throwing the whole heap against the walls.
+        desc.linearDamping = 0.9f;
+        desc.angularDamping = 0.5f;
         desc.boxes.push_back({glm::vec3(0.0f), size * 0.5f, n->Find("Collider")});
         platform::RigidBody* body = physics_.AddBody(*n, desc);
         platform::TriggerVolume* trigger = nullptr;
