@@ -201,7 +201,9 @@ platform::Routine ArcadeMgr::CreateGoldCoroutine(ArcadeMgr* self) {
         self->SpawnGold(self->goldForce);
         co_await platform::WaitRealtime(kGoldInterval);
     }
-    if (GameMgr::Instance) GameMgr::Instance->Arcade_Start();
+    // Only a round still on screen starts: a flow that has already moved to a level must not
+    // be switched to GAME with the pushers running.
+    if (GameMgr::Instance && GameMgr::CompareMode(GAME_MODE::ARCADE)) GameMgr::Instance->Arcade_Start();
 }
 
 platform::Routine ArcadeMgr::CreateGoldCoroutine(ArcadeMgr* self, int count) {
