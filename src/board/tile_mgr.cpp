@@ -113,6 +113,16 @@ void TileMgr::Create_Tiles(int kinds, int groups, int inverses, int rule_type, i
         StartSpawn(kSpawnRoutine, CreateTileCoroutine(this, deal.temp_Tiles, true));
 }
 
+TileItem* TileMgr::Spawn_Tile(TILE_TYPE face, glm::vec3 pos) {
+    const glm::quat upright{1.0f, 0.0f, 0.0f, 0.0f};
+    TileItem* tile = Take(BodyFor(face), pos, &upright);
+    if (GameMgr::Matching) tile->Init_Matching(face, pos);
+    else tile->Init(face, glm::vec3(0.0f));
+    tiles_All.push_back(tile);
+    deal.temp_Tiles.push_back(face);
+    return tile;
+}
+
 void TileMgr::Create_GuideTiles() {
     tiles_Guide.clear();
     StartSpawn(kSpawnRoutine, CreateGuideCoroutine(this, Guide_Tiles(tile_Groups.groups)));
