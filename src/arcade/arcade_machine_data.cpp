@@ -129,6 +129,7 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     }
     r.Vec3(j, "goldSpawn", top, d.goldSpawn);
     r.Vec3(j, "goldForce", top, d.goldForce);
+    r.Vec3(j, "goldSpawnSpacing", top, d.goldSpawnSpacing);
     if (const Json* g = r.Object(j, "ingot", top)) {
         r.Vec3(*g, "half", "ingot", d.ingotHalf);
         r.Number(*g, "mass", "ingot", d.ingotMass);

@@ -37,6 +37,9 @@ struct ArcadeMachineData {
 
     glm::vec3 goldSpawn{0.0f};
     glm::vec3 goldForce{0.0f};
+    // Ingots appear in ten places around goldSpawn, this far apart (y: two heights, z: five
+    // across the depth), so ingots of several payouts never appear inside one another.
+    glm::vec3 goldSpawnSpacing{0.0f, 0.6f, 1.0f};
     glm::vec3 ingotHalf{0.4f, 0.2f, 0.25f};
     float ingotMass = 1.0f;
     float ingotFriction = 0.5f;

@@ -105,6 +105,7 @@ void ArcadeMgr::Started() {
 void ArcadeMgr::RemoveAll() {
     if (app_) app_->routines.StopAll(this);
     goldRoutines_.clear();
+    spawnSlot_ = 0;
     const bool pooled = PoolMgr::Exists();
     for (platform::Node* gold : goldObjs)
         if (pooled && gold) PoolMgr::Instance().Push(gold);
@@ -155,9 +156,20 @@ ArcadeTile* ArcadeMgr::TakeTile(const glm::vec3& position) {
     return slot.get();
 }
 
+glm::vec3 ArcadeMgr::GoldSpawnOffset() {
+    // Ingots of payouts running side by side would otherwise appear inside one another, and
+    // the physics would blast them out of the machine. Ten places across the depth and in two
+    // heights: a place is used again only ten ingots later, when its last ingot has moved on.
+    constexpr int kAcross = 5, kPlaces = 10;
+    const int i = spawnSlot_++ % kPlaces;
+    const float across = (i % kAcross - (kAcross - 1) * 0.5f) * data_.goldSpawnSpacing.z;
+    const float up = static_cast<float>(i / kAcross) * data_.goldSpawnSpacing.y;
+    return {0.0f, up, across};
+}
+
 void ArcadeMgr::SpawnGold(const glm::vec3& force) {
-    platform::Node* node = PoolMgr::Instance().Get(*goldPrefab, goldSpawn->WorldPosition(),
-                                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const glm::vec3 at = goldSpawn->WorldPosition() + GoldSpawnOffset();
+    platform::Node* node = PoolMgr::Instance().Get(*goldPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!node) return;
     auto& slot = goldComponents_[node];
     if (!slot) {

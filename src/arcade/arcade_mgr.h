@@ -112,6 +112,7 @@ private:
 
     void BuildMachine(platform::Node& parent);
     void SpawnGold(const glm::vec3& force);
+    glm::vec3 GoldSpawnOffset();
     ArcadeTile* TakeTile(const glm::vec3& position);
     // The tile under the pointer, if the ray hits one that is still in play.
     ArcadeTile* RayTile();
@@ -125,4 +126,5 @@ private:
     std::map<const platform::Node*, std::unique_ptr<ArcadeTile>> tileComponents_;
     std::map<const platform::Node*, std::unique_ptr<ArcadeGoldIngot>> goldComponents_;
     std::vector<platform::RoutineHandle> goldRoutines_;
+    int spawnSlot_ = 0;
 };
