@@ -1,5 +1,5 @@
 // The arcade machine's tuning: a whole level-1 round played by a good scripted player (an
-// accepted swap as soon as the grid is still) and a poor one (a swap every 15 s), reporting
+// accepted swap as soon as the grid is still) and a poor one (a swap every 10 s), reporting
 // the ingots collected against the target of 60. Run: quorbel_bench --benchmark_filter=Arcade
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ void RunRound(benchmark::State& state, double interval) {
         arcade_rig::Rig rig(seed++);
         rig.BeginRound();
         rig.RunUntilGame();
-        swaps += arcade_rig::PlayRound(rig, rig.arcade->timer, interval);
+        swaps += arcade_rig::PlayRound(rig, rig.arcade->timer + 1.0, interval);
         collected += rig.arcade->collection.Count();
         wins += ArcadeMgr::Ended ? 1 : 0;
         rounds += 1;
@@ -25,11 +25,11 @@ void RunRound(benchmark::State& state, double interval) {
 }
 
 void BM_ArcadeRoundGoodPlayer(benchmark::State& state) { RunRound(state, 0.4); }
-void BM_ArcadeRoundPoorPlayer(benchmark::State& state) { RunRound(state, 15.0); }
+void BM_ArcadeRoundPoorPlayer(benchmark::State& state) { RunRound(state, 10.0); }
 void BM_ArcadeRoundIdle(benchmark::State& state) { RunRound(state, 1e9); }
 
 }  // namespace
 
-BENCHMARK(BM_ArcadeRoundGoodPlayer)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArcadeRoundPoorPlayer)->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArcadeRoundIdle)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcadeRoundGoodPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcadeRoundPoorPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcadeRoundIdle)->Iterations(6)->Unit(benchmark::kMillisecond);
