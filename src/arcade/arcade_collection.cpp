@@ -9,7 +9,10 @@
 
 void ArcadeCollection::Bind(platform::TriggerVolume* trigger) {
     if (!trigger) return;
-    trigger->onEnter = [this](platform::Node* other, const std::string& tag, int) { OnEnter(other, tag); };
+    std::weak_ptr<ArcadeCollection*> tray = self_;
+    trigger->onEnter = [tray](platform::Node* other, const std::string& tag, int) {
+        if (auto t = tray.lock()) (*t)->OnEnter(other, tag);
+    };
 }
 
 void ArcadeCollection::Init() {

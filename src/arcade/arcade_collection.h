@@ -1,6 +1,7 @@
 // The collection tray: a trigger volume that counts each tagged ingot once per round and
 // reports the win once. ArcadeMgr owns it; the physics world calls OnEnter after each step.
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,10 @@ class TriggerVolume;
 
 class ArcadeCollection {
 public:
+    ArcadeCollection() = default;
+    ArcadeCollection(const ArcadeCollection&) = delete;
+    ArcadeCollection& operator=(const ArcadeCollection&) = delete;
+
     // Counted this round, in arrival order; never shortened during a round.
     std::vector<platform::Node*> golds;
 
@@ -28,4 +33,7 @@ public:
 
 private:
     std::unordered_set<const platform::Node*> counted_;
+    // The trigger's callback reaches the tray through this, so it goes quiet when the tray
+    // goes, whichever of the two is destroyed first.
+    std::shared_ptr<ArcadeCollection*> self_ = std::make_shared<ArcadeCollection*>(this);
 };

@@ -29,6 +29,8 @@ ArcadeMgr::ArcadeMgr() {
 ArcadeMgr::~ArcadeMgr() {
     if (app_) {
         app_->routines.StopAll(this);
+        app_->routines.StopAll(&piston);
+        app_->routines.StopAll(&board);
         app_->RemoveFrameHandler("ArcadeTouch");
         for (auto& [node, tile] : tileComponents_) app_->tweens.Kill(tile.get());
     }
