@@ -33,11 +33,16 @@ platform::BodyDesc BoxBody(platform::BodyType type, const ArcadeBoxData& box) {
 
 }  // namespace
 
-void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform::PhysicsWorld& physics,
-                     platform::Node& parent, platform::Camera* camera, platform::Input* input) {
+void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform::Node& parent,
+                     platform::Camera* camera, platform::Input* input) {
     data_ = data;
     app_ = &app;
-    physics_ = &physics;
+    world_.SetGravity(data.gravity);
+    sceneStep_ = app.physicsStep;
+    app.physicsStep = [this](double dt) {
+        if (sceneStep_) sceneStep_(dt);
+        if (root_ && root_->ActiveSelf()) world_.Step(static_cast<float>(dt));
+    };
     camera_ = camera;
     input_ = input;
     goldCount = data.goldCount;
@@ -56,6 +61,7 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
     if (camera_ && camera_->GetNode()) rootPosition = camera_->GetNode()->WorldPosition() - d.cameraPosition;
     root_ = Child(parent, "Arcade", glm::vec3(0.0f));
     root_->SetWorldPosition(rootPosition);
+    root_->SetActive(false);  // off until a round is set up
 
     tileSpawn = Child(*root_, "TileSpawn", d.tileSpawn);
     tilePrefab = Child(*root_, "ArcadeTile", glm::vec3(0.0f));
@@ -83,6 +89,7 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
 
     for (const ArcadeBoxData& wall : d.walls) {
         platform::Node* w = Child(*root_, wall.name, wall.position);
+        if (wall.visible) AddLook(*w, render::kMeshTray, wall.center, wall.half);
         physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
     }
 

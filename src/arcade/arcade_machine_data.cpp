@@ -124,6 +124,10 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
             r.Box((*w)[i], where, box, false, false);
             if (r.error.empty() && (*w)[i].contains("name") && (*w)[i]["name"].is_string())
                 box.name = (*w)[i]["name"].get<std::string>();
+            if (r.error.empty() && (*w)[i].contains("visible")) {
+                if (!(*w)[i]["visible"].is_boolean()) r.error = "arcade.json: " + where + ".visible must be true or false";
+                else box.visible = (*w)[i]["visible"].get<bool>();
+            }
             d.walls.push_back(box);
         }
     }

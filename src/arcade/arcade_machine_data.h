@@ -13,6 +13,7 @@ struct ArcadeBoxData {
     glm::vec3 center{0.0f};    // of the box, local to the node
     glm::vec3 half{0.5f};
     float friction = 0.5f;
+    bool visible = false;  // walls: drawn as part of the tray (else clear glass)
 };
 
 struct ArcadeMachineData {

@@ -28,6 +28,7 @@ ArcadeMgr::ArcadeMgr() {
 
 ArcadeMgr::~ArcadeMgr() {
     if (app_) {
+        app_->physicsStep = sceneStep_;
         app_->routines.StopAll(this);
         app_->routines.StopAll(&piston);
         app_->routines.StopAll(&board);
@@ -42,9 +43,16 @@ void ArcadeMgr::Start() {
     coords.Start();
     if (!app_) return;
     app_->AddFrameHandler("ArcadeTouch", [this] {
-        if (GameMgr::CompareMode(GAME_MODE::ARCADE) &&
-            (GameMgr::CompareState(GAME_STATE::GAME) || GameMgr::CompareState(GAME_STATE::READY)))
-            Click_Tile();
+        if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) {
+            // Play has moved to the table: whatever way it left, the machine and its gold
+            // leave the physics world, so they neither cost time nor stir the heap.
+            if (root_ && root_->ActiveSelf()) {
+                RemoveAll();
+                root_->SetActive(false);
+            }
+            return;
+        }
+        if (GameMgr::CompareState(GAME_STATE::GAME) || GameMgr::CompareState(GAME_STATE::READY)) Click_Tile();
     });
 }
 
@@ -85,8 +93,7 @@ void ArcadeMgr::Init() {
     collectCount = Get_CollectCount(DataMgr::ArcadeLevel());
     arcade_display::Level();
     if (!app_) return;
-    // The table's deal may have left weak gravity behind; the machine needs its own.
-    physics_->SetGravity(data_.gravity);
+    root_->SetActive(true);
     app_->routines.Start(this, kTileRoutine, CreateTileCoroutine(this));
 }
 

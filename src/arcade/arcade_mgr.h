@@ -3,6 +3,7 @@
 // MainScene creates it and binds the machine; GameMgr calls RemoveAll, Init, Ready, Started.
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,10 +69,11 @@ public:
     static int GoldCount() { return Instance ? Instance->goldCount : ARCADE_GOLD_COUNT; }
     static int CollectCount() { return Instance ? Instance->collectCount : ARCADE_COLLECT_DEFAULT; }
 
-    // Builds the machine of `data` under `parent` and hooks the touch handler into the frame.
-    // Until bound, every call is harmless and does nothing visible.
-    void Bind(const ArcadeMachineData& data, platform::App& app, platform::PhysicsWorld& physics,
-              platform::Node& parent, platform::Camera* camera, platform::Input* input);
+    // Builds the machine of `data` under `parent`, in a physics world of its own that steps
+    // after the scene's own (the machine and the table never touch, and the gold must not stir
+    // the heap), and that only while the arcade is on. Until bound, every call is harmless.
+    void Bind(const ArcadeMachineData& data, platform::App& app, platform::Node& parent,
+              platform::Camera* camera, platform::Input* input);
     bool Bound() const { return app_ != nullptr; }
     // When the component starts: the tile layer mask and the 80 cells.
     void Start();
@@ -101,6 +103,7 @@ public:
     bool Dropping() const;
 
     const ArcadeMachineData& Data() const { return data_; }
+    platform::PhysicsWorld& Physics() { return world_; }
     platform::Node* Root() const { return root_; }
     platform::Node* FloorNode() const { return board.GetNode(); }
     platform::Node* PusherNode() const { return piston.GetNode(); }
@@ -119,7 +122,9 @@ private:
 
     ArcadeMachineData data_;
     platform::App* app_ = nullptr;
-    platform::PhysicsWorld* physics_ = nullptr;
+    platform::PhysicsWorld world_;
+    platform::PhysicsWorld* physics_ = &world_;
+    std::function<void(double)> sceneStep_;  // the hook we chained onto, restored when we go
     platform::Camera* camera_ = nullptr;
     platform::Input* input_ = nullptr;
     platform::Node* root_ = nullptr;

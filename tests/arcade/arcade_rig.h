@@ -32,7 +32,6 @@ inline std::string ReadShippedMachine() {
 struct Rig {
     std::unique_ptr<platform::Prefs> prefs = platform::Prefs::InMemory();
     platform::App app{true};
-    platform::PhysicsWorld physics;
     platform::Node sceneRoot{"Scene"};
     platform::Node* cameraNode = sceneRoot.CreateChild("Camera");
     platform::Camera camera{cameraNode};
@@ -45,11 +44,10 @@ struct Rig {
         DataMgr::Bind(prefs.get());
         DataMgr::ArcadeLevel(arcadeLevel);
         app.sampleInput = [this] { input.BeginFrame(); };
-        app.physicsStep = [this](double dt) { physics.Step(static_cast<float>(dt)); };
         game = std::make_unique<GameMgr>(app);
         arcade = std::make_unique<ArcadeMgr>();
         ArcadeMachineLoad load = ParseArcadeMachine(ReadShippedMachine());
-        arcade->Bind(*load.data, app, physics, sceneRoot, &camera, &input);
+        arcade->Bind(*load.data, app, sceneRoot, &camera, &input);
         arcade->Start();
         game->mode = GAME_MODE::ARCADE;
     }
