@@ -74,6 +74,12 @@ public:
     // the heap), and that only while the arcade is on. Until bound, every call is harmless.
     void Bind(const ArcadeMachineData& data, platform::App& app, platform::Node& parent,
               platform::Camera* camera, platform::Input* input);
+    // The first form of the call, from when the machine shared the scene's world; the scene's
+    // world is not used.
+    void Bind(const ArcadeMachineData& data, platform::App& app, platform::PhysicsWorld& /*scene*/,
+              platform::Node& parent, platform::Camera* camera, platform::Input* input) {
+        Bind(data, app, parent, camera, input);
+    }
     bool Bound() const { return app_ != nullptr; }
     // When the component starts: the tile layer mask and the 80 cells.
     void Start();

@@ -134,7 +134,7 @@ bool MainScene::Build() {
     tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
-    arcadeMgr->Bind(*arcadeData.data, app, *root, &camera, &input);
+    arcadeMgr->Bind(*arcadeData.data, app, physics, *root, &camera, &input);
     canvasMgr = std::make_unique<CanvasMgr>();
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
     dailyMgr = std::make_unique<DailyMgr>();
