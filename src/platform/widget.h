@@ -21,10 +21,9 @@
 
 #include <glm/glm.hpp>
 
-namespace platform {
+#include "platform/canvas_size.h"
 
-inline constexpr float kCanvasWidth = 1080.0f;
-inline constexpr float kCanvasHeight = 1920.0f;
+namespace platform {
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size

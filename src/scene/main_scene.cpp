@@ -6,10 +6,10 @@
 
 #include "arcade/arcade_mgr.h"
 #include "bar/tile_bar.h"
+#include "bar/ui_tile_bar.h"
 #include "board/pool_mgr.h"
 #include "board/tile_look.h"
 #include "board/tile_mgr.h"
-#include "bridge/bridge_config.h"
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "game/game_mgr.h"
@@ -24,14 +24,18 @@
 #include "progress/gift_mgr.h"
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
+#include "progress/retention_bind.h"
+#include "progress/retention_snapshot.h"
 #include "progress/vitality_mgr.h"
 #include "scene/arcade_automation.h"
+#include "scene/guide_scene.h"
 #include "scene/table_automation.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
 #include "ui/message_mgr.h"
 #include "ui/reward_mgr.h"
 #include "ui/sound_mgr.h"
+#include "ui/ui_scene.h"
 
 MainScene* MainScene::Instance = nullptr;
 
@@ -116,7 +120,6 @@ bool MainScene::Build() {
     if (!options.channel.empty()) host->channel = options.channel;
     Constant& bridge = Constant::instance();
     bridge.isTest = false;  // the desktop host itself answers as test mode would
-    bridge.contactAddress = bridge_config::kContactAddress;
     bridge.SetHost(host.get());
 
     DataMgr::Bind(prefs.get());
@@ -135,20 +138,32 @@ bool MainScene::Build() {
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
     arcadeMgr->Bind(*arcadeData.data, app, physics, *root, &camera, &input);
-    canvasMgr = std::make_unique<CanvasMgr>();
+    ui = std::make_unique<UiScene>(app, *prefs, dataDir);
+    if (!ui->Error().empty()) {
+        startError = ui->Error();
+        DestroyManagers();
+        return false;
+    }
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
-    dailyMgr = std::make_unique<DailyMgr>();
-    missionMgr = std::make_unique<MissionMgr>();
-    giftMgr = std::make_unique<GiftMgr>();
-    boxMgr = std::make_unique<BoxMgr>();
+    dailyMgr = std::make_unique<DailyMgr>(*prefs, app);
+    missionMgr = std::make_unique<MissionMgr>(*prefs, app);
+    giftMgr = std::make_unique<GiftMgr>(*prefs, app);
+    boxMgr = std::make_unique<BoxMgr>(*prefs);
     rankMgr = std::make_unique<RankMgr>();
-    challengeMgr = std::make_unique<ChallengeMgr>();
-    rewardMgr = std::make_unique<RewardMgr>();
+    challengeMgr = std::make_unique<ChallengeMgr>(*prefs, app);
     guideMgr = std::make_unique<GuideMgr>();
-    messageMgr = std::make_unique<MessageMgr>();
-    soundMgr = std::make_unique<SoundMgr>();
-    BoxMgr::LevelCount = 0;
-    BoxMgr::StarCount = 0;
+    ui->AttachGame();
+    guideScene = std::make_unique<GuideScene>(*this);
+    if (!guideScene->Error().empty()) {
+        startError = guideScene->Error();
+        DestroyManagers();
+        return false;
+    }
+    if (std::string bad = BindRetention(ui->canvas.Root()); !bad.empty()) {
+        startError = bad;
+        DestroyManagers();
+        return false;
+    }
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 
@@ -199,6 +214,7 @@ void MainScene::BuildTable() {
 }
 
 void MainScene::Begin() {
+    guideScene->Begin();
     app.AddFrameHandler("Click_Tile", [this] {
         if (!tileMgr) return;
         if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) tileMgr->Click_Tile();
@@ -210,20 +226,39 @@ void MainScene::Begin() {
                     s->SetActive(tileBar && tileBar->slot_Extra > i - 6);
     });
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
+    {
+        const auto& slots = sceneData.slots;
+        const glm::vec3 middle = (slots.front() + slots[5]) * 0.5f;
+        tileBar->slot_TileBar->Place(camera, middle, slots[6], slots[7]);
+    }
     RegisterTableAutomation(*this);
+    ui->RegisterAutomation(automation);
+    guideScene->RegisterAutomation();
     arcadeMgr->Start();
     RegisterArcadeAutomation(*this);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
-    vitalityMgr->Start();
-    gameMgr->Start();
+    automation.AddStateContributor([](Automation::Json& s) { s["retention"] = RetentionSnapshot(); });
+    // The start-up notice comes first on the channels that show it.
+    guideScene->Start([this] {
+        vitalityMgr->Start();
+        dailyMgr->Start();
+        missionMgr->Start();
+        rankMgr->Set_RankList();
+        gameMgr->Start();
+    });
+}
+
+std::vector<platform::Node*> MainScene::DrawRoots() const {
+    std::vector<platform::Node*> roots;
+    if (root) roots.push_back(root.get());
+    if (PoolMgr::Exists()) roots.push_back(PoolMgr::Instance().Root());
+    return roots;
 }
 
 void MainScene::DestroyManagers() {
-    soundMgr.reset();
-    messageMgr.reset();
+    guideScene.reset();
     guideMgr.reset();
-    rewardMgr.reset();
     challengeMgr.reset();
     rankMgr.reset();
     boxMgr.reset();
@@ -231,7 +266,7 @@ void MainScene::DestroyManagers() {
     missionMgr.reset();
     dailyMgr.reset();
     vitalityMgr.reset();
-    canvasMgr.reset();
+    ui.reset();
     arcadeMgr.reset();
     tileBar.reset();
     tileMgr.reset();

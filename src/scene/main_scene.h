@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/camera.h"
@@ -33,6 +34,8 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class GuideScene;
+class UiScene;
 
 class MainScene {
 public:
@@ -77,7 +80,7 @@ public:
     std::unique_ptr<TileMgr> tileMgr;
     std::unique_ptr<TileBar> tileBar;
     std::unique_ptr<ArcadeMgr> arcadeMgr;
-    std::unique_ptr<CanvasMgr> canvasMgr;
+    std::unique_ptr<UiScene> ui;  // the overlay: CanvasMgr, RewardMgr, MessageMgr, SoundMgr, ...
     std::unique_ptr<VitalityMgr> vitalityMgr;
     std::unique_ptr<DailyMgr> dailyMgr;
     std::unique_ptr<MissionMgr> missionMgr;
@@ -85,10 +88,12 @@ public:
     std::unique_ptr<BoxMgr> boxMgr;
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
-    std::unique_ptr<RewardMgr> rewardMgr;
     std::unique_ptr<GuideMgr> guideMgr;
-    std::unique_ptr<MessageMgr> messageMgr;
-    std::unique_ptr<SoundMgr> soundMgr;
+    std::unique_ptr<GuideScene> guideScene;  // tutorial overlay, notice, channel buttons, cheats
+
+    // What a renderer draws: the table (table, bar slots, camera) and the pooled bodies
+    // (tiles, ingots), whose active nodes are the ones in use.
+    std::vector<platform::Node*> DrawRoots() const;
 
 private:
     bool Build();

@@ -4,9 +4,12 @@
 #include "board/table_fixture.h"
 
 #include "board/pool_mgr.h"
+#include "ui/guide_mgr.h"
+#include "ui/reward_mgr.h"
 #include "platform/node.h"
 #include "platform/physics.h"
 
+#include <algorithm>
 #include <set>
 
 using T = TILE_TYPE;
@@ -192,4 +195,57 @@ TEST_F(BoardTest, PressSlideReleasePicksOnlyTheTileUnderTheFingerAtRelease) {
     game->state = GAME_STATE::PAUSED;
     Pick(a);
     EXPECT_TRUE(a->CompareState(TILE_STATE::NORMAL));
+}
+
+TEST_F(BoardTest, ThePropTileOffersAFreeAutoMatchAndGetsRarerAsOffersAreTaken) {
+    GameMgr::PropTile = true;
+    board->tile_PropProb = 10;  // every meld offers one while none is on the table
+    Put(T::BAM_1, 0);
+    Put(T::BAM_D1, 1);
+    TileItem* a = Put(T::DOT_9, 2);
+    TileItem* b = Put(T::DOT_9, 3);
+    TileItem* c = Put(T::DOT_9, 4);
+    Run(1.1);
+    Land(a);
+    Land(b);
+    Land(c);  // KEZI: a meld that leaves tiles in play
+    ASSERT_NE(board->tile_PropItem, nullptr);
+    EXPECT_EQ(game->state, GAME_STATE::PAUSED) << "the offer pauses play";
+    EXPECT_EQ(std::count(board->tiles_All.begin(), board->tiles_All.end(), board->tile_PropItem), 0)
+        << "the prop tile is not part of the deal";
+    // Declining drops it onto the table; taking it then auto-matches for free.
+    RewardMgr::Instance->reward_Param.callback_Cancel();
+    game->state = GAME_STATE::GAME;
+    Run(1.5);
+    EXPECT_TRUE(board->tile_PropItem->CompareState(TILE_STATE::NORMAL));
+    DataMgr::Prop1_Count(1);
+    RewardMgr::Instance->reward_Param.callback_Confirm();
+    EXPECT_EQ(board->tile_PropItem, nullptr);
+    EXPECT_EQ(board->tile_PropProb, 8);
+    EXPECT_EQ(DataMgr::Prop1_Count(), 1) << "the prop tile's auto-match is free";
+    EXPECT_TRUE(board->tiles_All.empty()) << "BAM_1 and BAM_D1 were matched";
+    // Never below 1 in 10, and never in a point-pattern level.
+    board->tile_PropProb = 2;
+    board->Remove_PropTile(true);
+    EXPECT_EQ(board->tile_PropProb, 1);
+    GameMgr::Matching = true;
+    board->tile_PropProb = 10;
+    board->Create_PropTile(false);
+    EXPECT_EQ(board->tile_PropItem, nullptr);
+}
+
+TEST_F(BoardTest, DuringTheTutorialOnlyTheExpectedTileIsPicked) {
+    game->Game_Guide();
+    Run(1.0);
+    game->state = GAME_STATE::GAME;
+    ASSERT_EQ(board->tiles_Guide.size(), 9u);
+    Run(1.1);
+    GuideMgr::Instance->index = 1;
+    TileItem* wrong = board->tiles_Guide[4];
+    Pick(wrong);
+    EXPECT_TRUE(wrong->CompareState(TILE_STATE::NORMAL));
+    EXPECT_EQ(bar->slots, 0);
+    Pick(board->tiles_Guide[0]);
+    EXPECT_TRUE(board->tiles_Guide[0]->CompareState(TILE_STATE::MOVEMENT));
+    EXPECT_EQ(GuideMgr::Instance->index, 2);
 }

@@ -11,6 +11,7 @@
 #include "bar/meld_finders.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
+#include "platform/random.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 
@@ -32,19 +33,63 @@ struct TablePlay : ::testing::Test {
     }
     Json Step(double s) { return Ask({{"cmd", "step"}, {"seconds", s}}); }
     Json State() { return Ask({{"cmd", "state"}}); }
-    // Until the screens exist, the level is started as the "LevelMode" button would and the
-    // rules popup closed as "RuleClose" would.
-    void StartLevel(int level) {
-        Step(3.0);  // loading, then the first launch's arcade round
-        DataMgr::Level(level);
-        GameMgr::Instance->mode = GAME_MODE::LEVEL;
-        GameMgr::Instance->Game_Ready(true, false, false);
-        for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
-        ASSERT_EQ(State()["state"], "PAUSED");
-        GameMgr::Instance->state = GAME_STATE::GAME;
+    Json Click(const std::string& button) { return Ask({{"cmd", "click"}, {"button", button}}); }
+    // The popups that can greet the menu, with the button that closes each.
+    void CloseMenuPopups() {
+        static const std::map<std::string, std::string> kClose = {
+            {"DAILY", "DailyClose"},       {"FIRSTGIFT", "FirstClose"}, {"ARCADEUNLOCK", "ArcadeUnlockClose"},
+            {"GIFT", "GiftClose"},         {"GIFT_1", "Gift1Close"},    {"GIFT_2", "Gift2Close"}};
+        for (int i = 0; i < 5 && !State()["popups"].empty(); ++i) {
+            const std::string popup = State()["popups"].back();
+            ASSERT_TRUE(kClose.count(popup)) << "no way known to close " << popup;
+            Step(0.4);  // the popup's scale-in
+            ASSERT_EQ(Click(kClose.at(popup))["ok"], true) << popup;
+            Step(0.1);
+        }
+        ASSERT_TRUE(State()["popups"].empty());
     }
+    // The level is reached as a player reaches it: the first launch's arcade round, "Home" from
+    // its settings, "LevelMode" in the menu (which starts the highest unlocked level, so the save
+    // is given that level first), then "RuleClose" on the rules popup of the deal.
+    void StartLevel(int level) {
+        // Loading, then the first launch's arcade round: its settings open once play has begun,
+        // after the opening drop of gold.
+        for (int i = 0; i < 100 && State()["state"] != "GAME"; ++i) Step(0.1);
+        ASSERT_EQ(State()["view"], "ARCADE");
+        if (DataMgr::Level_Unlocks() < level) DataMgr::Level_Unlocks(level);
+        ASSERT_EQ(Click("Setting")["ok"], true);
+        Step(0.4);
+        ASSERT_EQ(Click("Home")["ok"], true);
+        Step(2.0);  // the curtain
+        ASSERT_EQ(State()["view"], "MENU");
+        CloseMenuPopups();
+        ASSERT_EQ(State()["level"], level);
+        // The deal depends on the seed alone, not on what the start-up (arcade, missions,
+        // ranking) happened to draw before it.
+        platform::Random::Seed(MainScene::kDefaultHeadlessSeed);
+        ASSERT_EQ(Click("LevelMode")["ok"], true);
+        for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
+        ASSERT_EQ(State()["popups"], Json::array({"RULE"}));
+        CloseRules();
+    }
+    void CloseRules() {
+        Step(0.4);  // the popup's scale-in
+        ASSERT_EQ(Click("RuleClose")["ok"], true);
+        ASSERT_EQ(State()["state"], "GAME");
+    }
+    // Play pauses under a fresh deal's rules (the big deal below) and under the prop tile's
+    // offer, which the player declines: the tile then lies on the table, out of the plan.
     void ClosePopupWhenPaused() {
-        if (State()["state"] == "PAUSED") GameMgr::Instance->state = GAME_STATE::GAME;
+        Json s = State();
+        if (s["state"] != "PAUSED") return;
+        if (s["reward_popups"] == Json::array({"PROP"})) {
+            Step(0.4);
+            ASSERT_EQ(Click("PropCancel")["ok"], true);
+            ASSERT_EQ(State()["state"], "GAME");
+            return;
+        }
+        ASSERT_EQ(s["popups"], Json::array({"RULE"})) << "play paused by another popup";
+        CloseRules();
     }
 
     struct Seen {
@@ -180,7 +225,8 @@ TEST_F(TablePlay, ABigDealSettlesAndClears) {
     ClosePopupWhenPaused();
     GameMgr::Instance->timer = 3600;  // the clock of level 1 is not meant for 300 tiles
     int awake = 0;
-    for (int i = 0; i < 40; ++i) {
+    // The heap's settling time depends on the exact frame the deal starts on; 30 s is ample.
+    for (int i = 0; i < 60; ++i) {
         Step(0.5);
         awake = scene->physics.AwakeBodyCount();
         if (awake == 0) break;
@@ -193,4 +239,37 @@ TEST_F(TablePlay, ABigDealSettlesAndClears) {
         ASSERT_LT(t["screen"][0].get<double>(), 1080.0);
     }
     ASSERT_TRUE(ClearTable(400));
+}
+
+TEST_F(TablePlay, APointPatternDealDimsCoveredTilesAndClearsFromTheTop) {
+    DataMgr::Level_Unlocks(7);
+    StartLevel(7);
+    Step(1.0);
+    Json s = State();
+    ASSERT_EQ(s["tiles"].size(), 51u);  // the heart layout, one tile per point
+    int dimmed = 0;
+    for (const Json& t : s["tiles"]) dimmed += t["state"] == "DISABLE";
+    EXPECT_GT(dimmed, 0) << "tiles of the lower layer lie under others";
+    // A covered tile is refused as a miss.
+    for (const Json& t : s["tiles"])
+        if (t["state"] == "DISABLE" && t["visible"] == true) {
+            Json a = Ask({{"cmd", "tap"}, {"tile", t["id"]}});
+            EXPECT_TRUE(a["picked"].is_null()) << a.dump();
+            break;
+        }
+    ASSERT_TRUE(ClearTable(200));
+    EXPECT_EQ(State()["state"], "RESULT");
+}
+
+TEST_F(TablePlay, TapsThatCannotPickSayWhy) {
+    StartLevel(2);
+    Step(3.0);
+    Json a = Ask({{"cmd", "tap"}, {"tile", 99999}});
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_NE(a["error"].get<std::string>().find("no tile 99999"), std::string::npos);
+    const int id = State()["tiles"][0]["id"];
+    ASSERT_EQ(Click("Setting")["ok"], true);  // play pauses under the settings
+    a = Ask({{"cmd", "tap"}, {"tile", id}});
+    EXPECT_TRUE(a["picked"].is_null());
+    EXPECT_EQ(a["reason"], "the table takes no taps in state PAUSED");
 }

@@ -2,6 +2,7 @@
 // triggers absorbed, revive after a time-out, props and their costs, retry without vitality.
 #include "board/table_fixture.h"
 
+#include "bridge/desktop_host.h"
 #include "progress/vitality_mgr.h"
 #include "ui/canvas_mgr.h"
 
@@ -109,8 +110,12 @@ TEST_F(FlowTest, PropsCostTheirStockUnlessRewarded) {
     EXPECT_EQ(game->state, GAME_STATE::GAME);
     EXPECT_EQ(DataMgr::Prop4_Count(), 0);
     EXPECT_EQ(DataMgr::Rewarded_Count(), 1);
-    Run(0.9);
-    EXPECT_TRUE(game->batter && true);
+    // A skipped video grants nothing.
+    scene->host->videosWatched = false;
+    game->state = GAME_STATE::PAUSED;
+    CanvasMgr::Instance->Prop_Click("GetProp_4");
+    EXPECT_EQ(game->state, GAME_STATE::PAUSED);
+    EXPECT_EQ(DataMgr::Rewarded_Count(), 1);
     // An unknown index only returns to play.
     game->state = GAME_STATE::PAUSED;
     game->Game_Prop(7, false);
@@ -133,4 +138,25 @@ TEST_F(FlowTest, RetryWithoutVitalityChangesNothing) {
     Run(4.0);
     EXPECT_EQ(VitalityMgr::Vitality(), 2);
     EXPECT_EQ(board->tiles_All.size(), 15u);
+}
+
+TEST_F(FlowTest, ARetryPressedTwiceDealsAndChargesOnce) {
+    DataMgr::Level(1);
+    VitalityMgr::Vitality(5);
+    game->state = GAME_STATE::RESULT;
+    game->Game_Retry();
+    Run(0.05);
+    game->Game_Retry();
+    Run(4.0);
+    EXPECT_EQ(VitalityMgr::Vitality(), 4);
+    EXPECT_EQ(board->tiles_All.size(), 15u);
+}
+
+TEST_F(FlowTest, LeavingRightAfterARedealDealsNothingOnTheMenu) {
+    Put(TILE_TYPE::BAM_1);
+    board->Redeal_Tiles();
+    board->Clear_Tiles();  // "Home" within the redeal's 0.1 s
+    bar->Clear_Tiles();
+    Run(1.0);
+    EXPECT_TRUE(board->tiles_All.empty());
 }
