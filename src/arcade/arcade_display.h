@@ -1,27 +1,18 @@
-// The arcade's calls into the screens (gold bar, level text and target flag) and the sound.
-// Used by ArcadeMgr and ArcadeCollection; the screens may not have built these calls yet.
+// The arcade's calls into the screens (gold bar, level text and target flag) and the sound,
+// each a no-op when that manager does not exist (tests build the round without screens).
+// Used by ArcadeMgr and ArcadeCollection.
 #pragma once
 #include "ui/canvas_mgr.h"
 #include "ui/sound_mgr.h"
 
 namespace arcade_display {
 
-// Forwarded only when CanvasMgr has the call, so the round works before the screens do.
-template <class C>
-void Update_ArcadeFill(C* canvas, int count) {
-    if constexpr (requires { canvas->Update_ArcadeFill(count); }) {
-        if (canvas) canvas->Update_ArcadeFill(count);
-    }
+inline void Fill(int count) {
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Update_ArcadeFill(count);
 }
-template <class C>
-void Update_ArcadeLevel(C* canvas) {
-    if constexpr (requires { canvas->Update_ArcadeLevel(); }) {
-        if (canvas) canvas->Update_ArcadeLevel();
-    }
+inline void Level() {
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Update_ArcadeLevel();
 }
-
-inline void Fill(int count) { Update_ArcadeFill(CanvasMgr::Instance, count); }
-inline void Level() { Update_ArcadeLevel(CanvasMgr::Instance); }
 inline void Play(Clips clip) { SoundMgr::PlayOneShot(clip); }
 
 }  // namespace arcade_display
