@@ -52,7 +52,9 @@ struct TablePlay : ::testing::Test {
     // its settings, "LevelMode" in the menu (which starts the highest unlocked level, so the save
     // is given that level first), then "RuleClose" on the rules popup of the deal.
     void StartLevel(int level) {
-        Step(3.0);  // loading, then the first launch's arcade round
+        // Loading, then the first launch's arcade round: its settings open once play has begun,
+        // after the opening drop of gold.
+        for (int i = 0; i < 100 && State()["state"] != "GAME"; ++i) Step(0.1);
         ASSERT_EQ(State()["view"], "ARCADE");
         if (DataMgr::Level_Unlocks() < level) DataMgr::Level_Unlocks(level);
         ASSERT_EQ(Click("Setting")["ok"], true);

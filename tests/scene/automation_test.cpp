@@ -62,7 +62,9 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
     ExpectError(R"({"cmd":"click"})", "\"button\" is missing");
     ExpectError(R"({"cmd":"click","button":"NoSuchButton"})", "NoSuchButton");
-    ExpectError(R"({"cmd":"pointer"})", "not available in this build yet");
+    ExpectError(R"({"cmd":"pointer","x":1,"y":2})", "\"action\" is missing");
+    ExpectError(R"({"cmd":"pointer","action":"tap","x":1,"y":2})", "\"down\", \"move\" or \"up\"");
+    ExpectError(R"({"cmd":"pointer","action":"down","y":2})", "\"x\" is missing");
     ExpectError(R"({"cmd":"key"})", "\"key\" is missing");
     ExpectError(R"({"cmd":"key","key":"F5"})", "\"Escape\" or \"Delete\"");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
