@@ -1,0 +1,57 @@
+// The arcade scene as data (data/arcade.json): camera view, grid placement, the floor, pusher,
+// tray, walls, spawn point and ingot shape of the pusher machine. Read by MainScene / tools.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+struct ArcadeBoxData {
+    std::string name;
+    glm::vec3 position{0.0f};  // of the node, local to the arcade root
+    glm::vec3 center{0.0f};    // of the box, local to the node
+    glm::vec3 half{0.5f};
+    float friction = 0.5f;
+};
+
+struct ArcadeMachineData {
+    glm::vec3 root{0.0f};  // world position of the arcade root; everything else is local to it
+    glm::vec3 cameraPosition{0.0f, 0.0f, -70.0f};
+    glm::vec3 cameraEuler{0.0f};
+    float cameraFieldOfView = 31.0f;
+    glm::vec3 gravity{0.0f, -10.0f, 0.0f};
+
+    glm::vec3 tileSpawn{0.0f};
+    glm::vec3 tileScale{1.0f};
+    glm::vec3 tileEuler{0.0f};
+    glm::vec3 tileHalf{0.5f};
+    int tileLayer = 9;
+    glm::vec4 tileHighlight{1.0f};
+
+    ArcadeBoxData floor, pusher, tray;
+    glm::vec3 trayTriggerCenter{0.0f};
+    glm::vec3 trayTriggerHalf{0.5f};
+    std::vector<ArcadeBoxData> walls;
+
+    glm::vec3 goldSpawn{0.0f};
+    glm::vec3 goldForce{0.0f};
+    glm::vec3 ingotHalf{0.4f, 0.2f, 0.25f};
+    float ingotMass = 1.0f;
+    float ingotFriction = 0.5f;
+    float ingotRestitution = 0.0f;
+    float ingotLinearDamping = 0.0f;
+    float ingotAngularDamping = 0.05f;
+
+    int goldCount = 200;
+    float timer = 60.0f;
+};
+
+struct ArcadeMachineLoad {
+    std::optional<ArcadeMachineData> data;
+    std::string error;  // one sentence naming what is missing or wrong
+};
+
+// Parses the text of data/arcade.json; every field is required, so a short file is an error
+// at start-up rather than a machine built from guesses.
+ArcadeMachineLoad ParseArcadeMachine(const std::string& text);

@@ -1,0 +1,116 @@
+// The session controller: state and mode, every change between loading, menu, deal, play,
+// pause, revive offer, level-up and result, the level clock, props, idle hint and haptics.
+// MainScene creates it; everything else reaches it through GameMgr::Instance.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/game_state.h"
+#include "platform/routine.h"
+
+namespace platform {
+class App;
+class Node;
+}  // namespace platform
+class ControlTool;
+class TransitionItem;
+class MultiplierItem;
+class LevelItems;
+class BatterItem;
+class StarsItem;
+class ShakeTipItem;
+
+class GameMgr {
+public:
+    inline static GameMgr* Instance = nullptr;
+
+    // The deal being played pays a reward box when won.
+    inline static bool BoxReward = false;
+    // Cause of the current revive offer: time-out (true) or a full slot bar (false).
+    inline static bool TimeEnd = false;
+    // The current deal is laid out on a fixed point pattern.
+    inline static bool Matching = false;
+    // Prop tiles may now appear on the table.
+    inline static bool PropTile = false;
+
+    explicit GameMgr(platform::App& app);
+    ~GameMgr();
+    GameMgr(const GameMgr&) = delete;
+    GameMgr& operator=(const GameMgr&) = delete;
+
+    GAME_STATE state = GAME_STATE::LOADING;
+    GAME_MODE mode = GAME_MODE::LEVEL;
+    // Scene objects; GameMgr makes minimal ones of its own when the scene supplies none.
+    std::vector<ControlTool*> controls;
+    TransitionItem* transition = nullptr;
+    MultiplierItem* multiplier = nullptr;
+    LevelItems* levelItems = nullptr;
+    BatterItem* batter = nullptr;
+    StarsItem* stars = nullptr;
+    platform::Node* camera = nullptr;
+    float timer = 0;
+    float propTimer = 30;
+    bool shaking = false;
+    float shakeInterval = 10;
+    float shakeCountdown = 10;
+    std::vector<ShakeTipItem*> shakeTips;
+    bool debug = true;
+
+    // The haptic device; set only where the platform has one (Android). Each call is one
+    // selection pulse followed by one plain vibration.
+    std::function<void()> haptics;
+
+    static bool GameDebug();
+    static bool CompareState(GAME_STATE s);
+    static bool CompareMode(GAME_MODE m);
+    // Runs `action` after `delay` seconds of game (scaled) time.
+    static void InvokeEvent(float delay, std::function<void()> action);
+    // Runs `action` after `delay` seconds of real time.
+    void DelayCoroutine(float delay, std::function<void()> action);
+
+    // Scene start: every settings switch, then Game_Load.
+    void Start();
+
+    void Game_Load();
+    void Game_Menu(bool showGift);
+    void Arcade_Goto();
+    void Game_Guide();
+    void Game_Ready(bool transAni, bool retry, bool rewarded);
+    void Game_Start();
+    void Game_Retry();
+    void Game_LvUp();
+    void Game_Select(bool timeEnd);
+    void Game_Revive();
+    void Game_Result(bool win, bool delay);  // game_result.cpp
+    void Game_Prop(int index, bool rewarded);
+    void Game_Vibration(bool _long);
+    void Game_ShakeTip(bool state);
+    void Arcade_Ready();
+    void Arcade_Start();
+    void Arcade_Result(bool win);
+    void Change_State(GAME_STATE s) { state = s; }
+    void Change_Camera();
+
+    // Stops a running level timer routine and starts a new one.
+    void StartTimerCoroutine();
+    bool TimerRunning() const;
+
+    platform::App& App() { return app_; }
+
+private:
+    static platform::Routine TimerCoroutine(GameMgr* g);
+    static platform::Routine RetryCoroutine(GameMgr* g);
+    // One tick of the level clock; false when the routine ends.
+    bool TimerTick();
+
+    platform::App& app_;
+    int challenge_Count = 0;
+    int matching_Type = 0;
+    platform::RoutineHandle timerRoutine_;
+
+    // Stand-ins for scene objects the scene did not supply.
+    std::unique_ptr<TransitionItem> ownTransition_;
+    std::unique_ptr<BatterItem> ownBatter_;
+    std::unique_ptr<LevelItems> ownLevelItems_;
+};

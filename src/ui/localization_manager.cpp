@@ -1,0 +1,147 @@
+// The translation table loader, the language preference and the per-frame text refresh.
+// MainScene sets it up and registers RefreshLocalizedTexts as a frame handler.
+#include "ui/localization_manager.h"
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/widget.h"
+
+namespace {
+platform::Prefs* g_prefs = nullptr;
+std::string g_text;
+std::function<std::string()> g_channel;
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t at = s.find(sep, start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return out;
+}
+}  // namespace
+
+LangTable ParseLangTable(const std::string& text) {
+    LangTable t;
+    std::vector<std::string> lines = Split(text, '\n');
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    std::map<std::string, int> firstLine;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const std::vector<std::string> f = Split(lines[i], '=');
+        std::string problem;
+        if (lines[i].empty())
+            problem = "empty line";
+        else if (f.size() < 3)
+            problem = "has " + std::to_string(f.size()) + " field(s), expected key=中文=English";
+        else if (f[0].empty())
+            problem = "empty key";
+        else if (auto it = firstLine.find(f[0]); it != firstLine.end())
+            problem = "key '" + f[0] + "' already defined on line " + std::to_string(it->second);
+        if (!problem.empty()) {
+            t.error += "My/lang line " + std::to_string(n) + ": " + problem + "\n";
+            continue;
+        }
+        firstLine[f[0]] = n;
+        t.dic1[f[0]] = f[1];
+        t.dic2[f[0]] = f[2];
+    }
+    if (!t.error.empty()) t.error.pop_back();
+    return t;
+}
+
+void LocalizationManager::Setup(platform::Prefs* prefs, std::string langText,
+                                std::function<std::string()> channel) {
+    g_prefs = prefs;
+    g_text = std::move(langText);
+    g_channel = std::move(channel);
+    _instance.reset();
+}
+
+void LocalizationManager::Reset() {
+    _instance.reset();
+    g_prefs = nullptr;
+    g_text.clear();
+    g_channel = nullptr;
+}
+
+LocalizationManager& LocalizationManager::GetInstance() {
+    if (_instance) return *_instance;
+    _instance.reset(new LocalizationManager());
+    LocalizationManager& m = *_instance;
+    LangTable t = ParseLangTable(g_text);
+    m.dic1 = std::move(t.dic1);
+    m.dic2 = std::move(t.dic2);
+    m.loadError = t.error;
+    if (!t.Ok()) platform::Log::Always(t.error);
+    std::string lang = chinese;
+    if (g_prefs) {
+        if (!g_prefs->HasKey("lang")) {
+            const std::string channel = g_channel ? g_channel() : "none";
+            g_prefs->SetString("lang", channel == "overseas" ? english : chinese);
+        }
+        lang = g_prefs->GetString("lang", chinese);
+    }
+    m.setLang(lang);
+    return m;
+}
+
+void LocalizationManager::setLang(const std::string& lan) {
+    // Anything but "en" reads as Chinese, so a damaged preference cannot blank every text.
+    language = lan == english ? english : chinese;
+    if (g_prefs) g_prefs->SetString("lang", language);
+}
+
+std::string LocalizationManager::GetValue(const std::string& key) const {
+    const auto& dic = language == chinese ? dic1 : dic2;
+    auto it = dic.find(key);
+    return it == dic.end() ? std::string() : it->second;
+}
+
+std::string LocalizationManager::Format(const std::string& key, const std::vector<std::string>& args) const {
+    std::string s = GetValue(key);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string mark = "{" + std::to_string(i) + "}";
+        for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + args[i].size()))
+            s.replace(at, mark.size(), args[i]);
+    }
+    return s;
+}
+
+std::string Tr(const std::string& key) { return LocalizationManager::GetInstance().GetValue(key); }
+
+std::string TrFormat(const std::string& key, const std::vector<std::string>& args) {
+    return LocalizationManager::GetInstance().Format(key, args);
+}
+
+namespace {
+void RefreshTexts(platform::Widget& w, const LocalizationManager& m) {
+    if (auto* t = w.As<platform::TextWidget>(); t && !t->key.empty()) {
+        std::string v = m.GetValue(t->key);
+        if (t->text != v) t->text = std::move(v);
+    }
+    for (auto& c : w.Children()) RefreshTexts(*c, m);
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const std::string t = tail;
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+void RefreshImages(platform::Widget& w, const std::string& lang) {
+    if (auto* img = w.As<platform::ImageWidget>()) {
+        std::string& s = img->sprite;
+        if (EndsWith(s, "_zh") || EndsWith(s, "_en")) s = s.substr(0, s.size() - 2) + lang;
+    }
+    for (auto& c : w.Children()) RefreshImages(*c, lang);
+}
+}  // namespace
+
+void RefreshLocalizedTexts(platform::Widget& root) { RefreshTexts(root, LocalizationManager::GetInstance()); }
+
+void RefreshLocalizedImages(platform::Widget& root) {
+    RefreshImages(root, LocalizationManager::GetInstance().language);
+}

@@ -1,0 +1,303 @@
+// PhysicsWorld on small scenes: picking rays through the camera with layer masks, trigger
+// enter/leave, kinematic pushing, gravity reaching sleeping bodies, a settling heap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/node.h"
+#include "platform/physics.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr glm::vec3 kTileHalf{0.5f, 0.35f, 0.7f};
+
+struct World {
+    std::unique_ptr<Node> root = std::make_unique<Node>("root");
+    PhysicsWorld physics;
+
+    Node* Box(BodyType type, const glm::vec3& pos, const glm::vec3& half, int layer = 0,
+              const char* tag = "") {
+        Node* n = root->CreateChild("box");
+        n->layer = layer;
+        n->tag = tag;
+        n->localPosition = pos;
+        EXPECT_NE(physics.AddBody(*n, BodyDesc{type, 1, {{glm::vec3(0), half}}}), nullptr);
+        return n;
+    }
+    Node* Floor() { return Box(BodyType::Static, {0, -0.5f, 0}, {20, 0.5f, 20}); }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) physics.Step(PhysicsWorld::kFixedStep);
+    }
+};
+
+TEST(PhysicsRaycast, PickThroughCameraRespectsLayersAndDepth) {
+    World w;
+    Node* camNode = w.root->CreateChild("camera");
+    camNode->localPosition = {0, 60, 0};
+    camNode->SetLocalEuler({90, 0, 0});
+    Camera cam(camNode);
+
+    Node* tile = w.Box(BodyType::Static, {1, 0.35f, -2}, kTileHalf, 8, "Tile");
+    Node* above = w.Box(BodyType::Static, {1, 3, -2}, kTileHalf, 9);      // nearer, arcade layer
+    Node* below = w.Box(BodyType::Static, {1, -2, -2}, kTileHalf, 8);     // behind the tile
+    Node* trig = w.root->CreateChild("trigger");
+    trig->localPosition = {1, 10, -2};
+    w.physics.AddTrigger(*trig, {glm::vec3(0), glm::vec3(3)});  // must not stop the ray
+    w.Run(1);
+
+    ScreenPoint sp = cam.WorldToScreen({1, 0.7f, -2});
+    ASSERT_TRUE(sp.inFront);
+    Ray ray = cam.ScreenPointToRay(sp.canvas);
+
+    struct Case { uint32_t mask; Node* expected; };
+    for (Case c : {Case{256, tile}, Case{512, above}, Case{256 | 512, above}, Case{0, nullptr},
+                   Case{1, nullptr}}) {
+        SCOPED_TRACE(c.mask);
+        auto hit = w.physics.Raycast(ray.origin, ray.direction, 100, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->node, c.expected);
+        if (c.expected == tile) {
+            EXPECT_NEAR(hit->point.y, 0.7f, 1e-3f);
+            EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+            EXPECT_NEAR(hit->distance, glm::length(hit->point - ray.origin), 1e-3f);
+        }
+    }
+    (void)below;
+    // Too short to reach the tile.
+    EXPECT_FALSE(w.physics.Raycast(ray.origin, ray.direction, 50, 256).has_value());
+    // A disabled collider is passed through: the tile behind is hit instead.
+    w.physics.BodyOf(tile)->SetColliderEnabled(false);
+    auto hit = w.physics.Raycast(ray.origin, ray.direction, 100, 256);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->node, below);
+}
+
+TEST(PhysicsRaycast, CompoundReportsTheHitBoxNode) {
+    World w;
+    Node* body = w.root->CreateChild("double");
+    Node* left = body->CreateChild("Left");
+    Node* right = body->CreateChild("Right");
+    left->layer = 8;
+    right->layer = 9;
+    w.physics.AddBody(*body, BodyDesc{BodyType::Kinematic, 1,
+                                      {{{-1, 0, 0}, glm::vec3(0.5f), left}, {{1, 0, 0}, glm::vec3(0.5f), right}}});
+    auto l = w.physics.Raycast({-1, 10, 0}, {0, -1, 0}, 100, 256);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->node, left);
+    EXPECT_FALSE(w.physics.Raycast({1, 10, 0}, {0, -1, 0}, 100, 256).has_value());
+    auto r = w.physics.Raycast({1, 10, 0}, {0, -1, 0}, 100, 512);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->node, right);
+    body->Detach(right).reset();  // a box's node dying takes the body along
+    EXPECT_EQ(w.physics.BodyOf(body), nullptr);
+    EXPECT_FALSE(w.physics.Raycast({-1, 10, 0}, {0, -1, 0}, 100).has_value());
+}
+
+struct Counts {
+    int enter = 0, leave = 0;
+    std::string tag;
+    int layer = -1;
+};
+
+TriggerVolume* CountingTrigger(World& w, const glm::vec3& pos, const glm::vec3& half, Counts& c) {
+    Node* n = w.root->CreateChild("tray");
+    n->localPosition = pos;
+    TriggerVolume* t = w.physics.AddTrigger(*n, {glm::vec3(0), half});
+    t->onEnter = [&c](Node*, const std::string& tag, int layer) { ++c.enter; c.tag = tag; c.layer = layer; };
+    t->onLeave = [&c](Node*, const std::string&, int) { ++c.leave; };
+    return t;
+}
+
+TEST(PhysicsTrigger, EntersOnceWhileRestingAndLeavesOnce) {
+    World w;
+    w.Floor();
+    Counts c;
+    CountingTrigger(w, {0, 0.5f, 0}, {2, 0.5f, 2}, c);
+    Node* ingot = w.Box(BodyType::Dynamic, {0, 3, 0}, {0.25f, 0.12f, 0.15f}, 9, "Goldingot");
+    w.Run(60);
+    EXPECT_EQ(c.enter, 1);
+    EXPECT_EQ(c.tag, "Goldingot");
+    EXPECT_EQ(c.layer, 9);
+    w.Run(600);  // rests, falls asleep, stays inside
+    EXPECT_TRUE(w.physics.BodyOf(ingot)->IsSleeping());
+    EXPECT_EQ(c.enter, 1);
+    EXPECT_EQ(c.leave, 0);
+    ingot->localPosition = {10, 0.12f, 0};  // moved by hand: teleported out
+    w.Run(2);
+    EXPECT_EQ(c.leave, 1);
+    ingot->localPosition = {0, 0.2f, 0};
+    w.Run(2);
+    EXPECT_EQ(c.enter, 2);
+}
+
+TEST(PhysicsTrigger, DisabledAndDestroyedBodiesLeave) {
+    World w;
+    w.Floor();
+    Counts c;
+    CountingTrigger(w, {0, 0.5f, 0}, {3, 0.5f, 3}, c);
+    Node* a = w.Box(BodyType::Dynamic, {-1, 0.3f, 0}, glm::vec3(0.25f));
+    Node* b = w.Box(BodyType::Dynamic, {1, 0.3f, 0}, glm::vec3(0.25f));
+    w.Run(5);
+    ASSERT_EQ(c.enter, 2);
+    w.physics.BodyOf(a)->SetColliderEnabled(false);
+    w.Run(1);
+    EXPECT_EQ(c.leave, 1);
+    // Destroying the node reports at once, while the node still exists.
+    Node* seen = nullptr;
+    w.physics.TriggerOf(w.root->Find("tray"))->onLeave = [&](Node* n, const std::string&, int) { seen = n; };
+    w.root->Detach(b).reset();
+    EXPECT_EQ(seen, b);
+    EXPECT_EQ(w.physics.BodyCount(), 2);  // floor and a
+    w.Run(5);
+}
+
+TEST(PhysicsTrigger, DoesNotReportNearMissesOfOverlappingBounds) {
+    // A box resting diagonally off the trigger's corner overlaps its bounding box but not
+    // the volume itself.
+    World w;
+    w.Floor();
+    Counts c;
+    Node* tn = w.root->CreateChild("t");
+    tn->localPosition = {0, 0.5f, 0};
+    tn->SetLocalEuler({0, 45, 0});
+    TriggerVolume* t = w.physics.AddTrigger(*tn, {glm::vec3(0), {1, 0.5f, 1}});
+    t->onEnter = [&](Node*, const std::string&, int) { ++c.enter; };
+    w.Box(BodyType::Dynamic, {1.2f, 0.25f, 1.2f}, glm::vec3(0.25f));
+    w.Run(30);
+    EXPECT_EQ(c.enter, 0);
+}
+
+TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
+    World w;
+    w.Floor();
+    Node* pusher = w.Box(BodyType::Kinematic, {-3, 0.5f, 0}, {0.5f, 0.5f, 2});
+    Node* ingot = w.Box(BodyType::Dynamic, {0, 0.25f, 0}, glm::vec3(0.25f));
+    w.Run(60);
+    ASSERT_NEAR(ingot->localPosition.x, 0, 0.01f);
+    for (int f = 0; f < 180; ++f) {  // 1 unit/s for 3 s
+        pusher->localPosition.x += 1.0f / 60;
+        w.Run(1);
+    }
+    EXPECT_GT(ingot->localPosition.x, 0.7f);  // carried along in front of the pusher face
+    EXPECT_LT(ingot->localPosition.x, 1.5f);
+    EXPECT_NEAR(pusher->localPosition.x, 0, 1e-3f);  // nothing but the "tween" moves it
+}
+
+TEST(PhysicsKinematic, PickedTileSwitchesToKinematicAndBack) {
+    World w;
+    w.Floor();
+    Node* tile = w.Box(BodyType::Dynamic, {0, 5, 0}, kTileHalf, 8);
+    RigidBody* b = w.physics.BodyOf(tile);
+    w.Run(10);
+    b->SetKinematic(true);
+    float y = tile->localPosition.y;
+    w.Run(60);
+    EXPECT_EQ(tile->localPosition.y, y);  // held: gravity no longer moves it
+    tile->localPosition = {2, 4, 0};      // a tween flies it
+    w.Run(1);
+    b->SetKinematic(false);
+    w.Run(240);
+    EXPECT_NEAR(tile->localPosition.x, 2, 0.05f);
+    EXPECT_NEAR(tile->localPosition.y, 0.35f, 0.05f);
+}
+
+TEST(PhysicsBody, VelocityAndGravityReachSleepingBodies) {
+    World w;
+    w.physics.SetGravity({0, -1, 0});
+    w.Floor();
+    Node* box = w.Box(BodyType::Dynamic, {0, 0.5f, 0}, glm::vec3(0.5f));
+    RigidBody* b = w.physics.BodyOf(box);
+    w.Run(300);
+    ASSERT_TRUE(b->IsSleeping());
+    b->SetVelocity({0, 3, 0});  // lost on a sleeping Bullet body unless it is woken
+    w.Run(1);
+    EXPECT_FALSE(b->IsSleeping());
+    EXPECT_GT(box->localPosition.y, 0.5f + 0.03f);
+    w.Run(600);
+    ASSERT_TRUE(b->IsSleeping());
+    w.physics.SetGravity({0, -10, 0});
+    box->localPosition.y = 5.5f;  // lifted by hand: wakes and falls under the new gravity
+    w.Run(30);                    // 0.5 s: 1.25 units at g = 10, 0.125 at g = 1
+    EXPECT_LT(box->localPosition.y, 4.5f);
+}
+
+TEST(PhysicsBody, DestroyedNodeTakesItsBodyAlong) {
+    World w;
+    Node* n = w.Box(BodyType::Dynamic, {0, 1, 0}, glm::vec3(0.5f));
+    EXPECT_EQ(w.physics.AddBody(*n, BodyDesc{BodyType::Dynamic, 1, {{}}}), nullptr);  // one per node
+    EXPECT_EQ(w.physics.AddBody(*n, BodyDesc{}), nullptr);                           // no boxes
+    w.root->Detach(n).reset();
+    EXPECT_EQ(w.physics.BodyOf(n), nullptr);
+    EXPECT_EQ(w.physics.BodyCount(), 0);
+    w.Run(3);
+    EXPECT_FALSE(w.physics.Raycast({0, 10, 0}, {0, -1, 0}, 100).has_value());
+}
+
+TEST(PhysicsBody, BodiesOutliveNoWorld) {
+    auto root = std::make_unique<Node>("root");
+    Node* n = root->CreateChild("n");
+    {
+        PhysicsWorld world;
+        world.AddBody(*n, BodyDesc{BodyType::Dynamic, 1, {{}}});
+    }
+    root.reset();  // the destroy handler must not touch the dead world
+}
+
+// 360 tiles thrown on a walled table under weak gravity, as a level deals them.
+std::vector<glm::vec3> DropHeap(int* stepsToSleep) {
+    World w;
+    w.physics.SetGravity({0, -1, 0});
+    const float hx = 6, hz = 8;
+    w.Box(BodyType::Static, {0, -0.5f, -2}, {hx + 1, 0.5f, hz + 1});
+    w.Box(BodyType::Static, {-hx - 0.5f, 9, -2}, {0.5f, 9, hz + 1});
+    w.Box(BodyType::Static, {hx + 0.5f, 9, -2}, {0.5f, 9, hz + 1});
+    w.Box(BodyType::Static, {0, 9, -2 - hz - 0.5f}, {hx + 1, 9, 0.5f});
+    w.Box(BodyType::Static, {0, 9, -2 + hz + 0.5f}, {hx + 1, 9, 0.5f});
+    std::vector<Node*> tiles;
+    int step = 0;
+    for (; step < 360; ++step) {
+        float a = glm::radians(137.5f * step), r = 4.0f * std::sqrt(1.0f - 0.9f * step / 360);
+        Node* t = w.Box(BodyType::Dynamic, {r * std::cos(a), 6.0f + 2.0f * (step % 6), -2 + r * std::sin(a)},
+                        kTileHalf, 8, "Tile");
+        t->SetLocalEuler({float(step * 37 % 360), float(step * 53 % 360), float(step * 11 % 360)});
+        w.physics.BodyOf(t)->SetVelocity({-std::sin(a) * 0.5f, 1.5f, std::cos(a) * 0.5f});
+        tiles.push_back(t);
+        w.Run(1);
+    }
+    for (; step < 4000 && w.physics.AwakeBodyCount() > 0; ++step) w.Run(1);
+    *stepsToSleep = step;
+    std::vector<glm::vec3> out;
+    for (Node* t : tiles) {
+        out.push_back(t->localPosition);
+        EXPECT_TRUE(w.physics.BodyOf(t)->IsSleeping());
+    }
+    return out;
+}
+
+TEST(PhysicsHeap, SettlesAsleepOnTheTableAndRepeatsExactly) {
+    int stepsA = 0, stepsB = 0;
+    std::vector<glm::vec3> a = DropHeap(&stepsA);
+    EXPECT_LT(stepsA, 2400) << "asleep within 40 s of play";
+    for (const glm::vec3& p : a) {
+        EXPECT_GT(p.y, 0.2f);  // nothing sank through the table or left over a wall
+        EXPECT_LT(p.y, 6.0f);
+        EXPECT_LT(std::abs(p.x), 6.0f);
+        EXPECT_LT(std::abs(p.z + 2), 8.0f);
+    }
+    std::vector<glm::vec3> b = DropHeap(&stepsB);
+    EXPECT_EQ(stepsA, stepsB);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i]) << "tile " << i;  // bit-equal
+}
+
+}  // namespace
