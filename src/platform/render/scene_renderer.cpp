@@ -43,7 +43,6 @@ KindLook LookOf(int kind) {
     }
 }
 
-const glm::mat4 kFlip = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0, 0, 1));
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -172,15 +171,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
         KindBatch& b = batches_[size_t(in.kind)];
-        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
-        push(b, w, in);
+        push(b, in.world, in);
         ++b.count;
     }
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount || !(in.flags & kFlagOutlined)) continue;
         KindBatch& b = batches_[size_t(in.kind)];
-        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
-        push(b, w, in);
+        push(b, in.world, in);
         ++b.outlined;
     }
     upload_.clear();
