@@ -212,7 +212,11 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 SetTexture(tex);
                 float a = c.fillAmount;
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-                if (c.fill == FillMethod::Horizontal) {
+                if (c.fill == FillMethod::Horizontal && c.fillFromEnd) {
+                    if (a > 0) Quad(r.x + r.w * (1 - a), r.y, r.x + r.w, r.y + r.h, 1 - a, 0, 1, 1, c.color, r, rad, kModeImage, 0);
+                } else if (c.fill == FillMethod::Vertical && c.fillFromEnd) {
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h * a, 0, 0, 1, a, c.color, r, rad, kModeImage, 0);
+                } else if (c.fill == FillMethod::Horizontal) {
                     if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, rad, kModeImage, 0);
                 } else if (c.fill == FillMethod::Vertical) {
                     if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, kModeImage, 0);
