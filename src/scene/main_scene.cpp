@@ -1,12 +1,47 @@
-// Scene construction: clocks and seed first, then the managers in order (none yet).
+// Scene construction: clocks and seed first, then the table from data/scene.json, then the
+// managers in order, then their start-up code once every one of them exists.
 #include "scene/main_scene.h"
 
 #include <random>
 
+#include "arcade/arcade_mgr.h"
+#include "bar/tile_bar.h"
+#include "board/pool_mgr.h"
+#include "board/tile_look.h"
+#include "board/tile_mgr.h"
+#include "bridge/bridge_config.h"
+#include "bridge/constant.h"
+#include "bridge/desktop_host.h"
+#include "game/game_mgr.h"
+#include "game/level_mgr.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/resources.h"
+#include "progress/box_mgr.h"
+#include "progress/challenge_mgr.h"
+#include "progress/daily_mgr.h"
+#include "progress/data_mgr.h"
+#include "progress/gift_mgr.h"
+#include "progress/mission_mgr.h"
+#include "progress/rank_mgr.h"
+#include "progress/vitality_mgr.h"
+#include "scene/table_automation.h"
+#include "ui/canvas_mgr.h"
+#include "ui/guide_mgr.h"
+#include "ui/message_mgr.h"
+#include "ui/reward_mgr.h"
+#include "ui/sound_mgr.h"
 
 MainScene* MainScene::Instance = nullptr;
+
+namespace {
+platform::Routine VitalityTicks() {
+    for (;;) {
+        co_await platform::WaitRealtime(1.0);
+        if (VitalityMgr::Instance) VitalityMgr::Instance->OnSecond();
+    }
+}
+}  // namespace
 
 MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
     OpenResult r;
@@ -17,7 +52,12 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
         r.error = opened.error.empty() ? "the save in " + dir + " cannot be opened" : opened.error;
         return r;
     }
-    r.scene = std::make_unique<MainScene>(options, std::move(opened.prefs));
+    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs));
+    if (!scene->startError.empty()) {
+        r.error = scene->startError;
+        return r;
+    }
+    r.scene = std::move(scene);
     if (!r.notice.empty()) platform::Log::Always(r.notice);
     return r;
 }
@@ -35,13 +75,172 @@ MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs>
     else if (options.headless) app.wall.Set(DefaultHeadlessNow(), app.clock.RealTime());
     else app.wall.UseSystemTime(app.clock.RealTime());
 
-    // The managers are created here, in order, as they are built; "when it starts" code runs
-    // after every one of them exists.
+    if (Build()) Begin();
+}
+
+bool MainScene::Build() {
+    dataDir = platform::ResolveDataDir(options.dataDir, platform::ExecutableDir());
+    platform::Resources resources(dataDir);
+    auto sceneText = resources.LoadText("scene");
+    if (!sceneText) {
+        startError = "the scene data " + dataDir + "/scene.json cannot be read";
+        return false;
+    }
+    std::string error;
+    auto parsed = ParseSceneData(*sceneText, error);
+    if (!parsed) {
+        startError = "scene.json: " + error;
+        return false;
+    }
+    sceneData = std::move(*parsed);
+    auto levelData = LoadLevelSceneData(dataDir, error);
+    if (!levelData) {
+        startError = error;
+        return false;
+    }
+    auto groupsText = resources.LoadText("TileGroups");
+    if (!groupsText) {
+        startError = "the resource TileGroups cannot be read from " + dataDir;
+        return false;
+    }
+
+    BuildTable();
+    host = std::make_unique<DesktopHost>();
+    if (!options.channel.empty()) host->channel = options.channel;
+    Constant& bridge = Constant::instance();
+    bridge.isTest = false;  // the desktop host itself answers as test mode would
+    bridge.contactAddress = bridge_config::kContactAddress;
+    bridge.SetHost(host.get());
+
+    DataMgr::Bind(prefs.get());
+    PoolMgr::Reset();
+
+    // Creation, in the order the managers are named; each sets its Instance.
+    gameMgr = std::make_unique<GameMgr>(app);
+    gameMgr->camera = cameraNode;
+    levelMgr = std::make_unique<LevelMgr>(*prefs, std::move(levelData->tables), levelData->matchTypes);
+    if (std::string bad = levelMgr->Check(); !bad.empty()) {
+        startError = "levels.json: " + bad;
+        DestroyManagers();
+        return false;
+    }
+    tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
+    tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
+    arcadeMgr = std::make_unique<ArcadeMgr>();
+    canvasMgr = std::make_unique<CanvasMgr>();
+    vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
+    dailyMgr = std::make_unique<DailyMgr>();
+    missionMgr = std::make_unique<MissionMgr>();
+    giftMgr = std::make_unique<GiftMgr>();
+    boxMgr = std::make_unique<BoxMgr>();
+    rankMgr = std::make_unique<RankMgr>();
+    challengeMgr = std::make_unique<ChallengeMgr>();
+    rewardMgr = std::make_unique<RewardMgr>();
+    guideMgr = std::make_unique<GuideMgr>();
+    messageMgr = std::make_unique<MessageMgr>();
+    soundMgr = std::make_unique<SoundMgr>();
+    BoxMgr::LevelCount = 0;
+    BoxMgr::StarCount = 0;
+    GuideMgr::Guiding = false;
+    DataMgr::Level_Lv = 0;
+
+    if (!tileMgr->Load_Groups(*groupsText, error)) {
+        startError = "TileGroups: " + error;
+        DestroyManagers();
+        return false;
+    }
+    return true;
+}
+
+void MainScene::BuildTable() {
+    root = std::make_unique<platform::Node>("Scene");
+    cameraNode = root->CreateChild("Main Camera");
+    cameraNode->localPosition = sceneData.cameraPosition;
+    cameraNode->SetLocalEuler(sceneData.cameraEuler);
+    camera.SetNode(cameraNode);
+    camera.fieldOfView = sceneData.fieldOfView;
+
+    platform::Node* table = root->CreateChild("Table");
+    table->localPosition = sceneData.table.center;
+    table->localScale = sceneData.table.size;
+    table->meshKind = tile_look::kMeshTable;
+    platform::BodyDesc still;
+    still.type = platform::BodyType::Static;
+    still.friction = 0.6f;
+    // Boxes of a unit size: the node's scale makes them the table's size.
+    still.boxes.push_back({glm::vec3(0.0f), glm::vec3(0.5f), nullptr});
+    physics.AddBody(*table, still);
+    for (const SceneBox& w : sceneData.walls) {
+        platform::Node* wall = root->CreateChild(w.name.empty() ? "Wall" : w.name);
+        wall->localPosition = w.center;
+        wall->localScale = w.size;
+        physics.AddBody(*wall, still);
+    }
+    platform::Node* bar = root->CreateChild("TileBar");
+    for (size_t i = 0; i < sceneData.slots.size(); ++i) {
+        platform::Node* slot = bar->CreateChild("Slot" + std::to_string(i + 1));
+        slot->localPosition = sceneData.slots[i] - glm::vec3(0.0f, 0.4f, 0.0f);
+        slot->localScale = sceneData.slotSize;
+        slot->meshKind = tile_look::kMeshSlotPlace;
+        // The two bought slots show only once they are unlocked.
+        if (i >= 6) slot->SetActive(false);
+    }
+
+    app.sampleInput = [this] { input.BeginFrame(); };
+    app.physicsStep = [this](double dt) { physics.Step(static_cast<float>(dt)); };
+}
+
+void MainScene::Begin() {
+    app.AddFrameHandler("Click_Tile", [this] {
+        if (!tileMgr) return;
+        if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) tileMgr->Click_Tile();
+        tileMgr->Update_Looks();
+        // The bought slots appear as they are unlocked.
+        if (platform::Node* bar = root->Find("TileBar"))
+            for (int i = 6; i < 8; ++i)
+                if (platform::Node* s = bar->Find("Slot" + std::to_string(i + 1)))
+                    s->SetActive(tileBar && tileBar->slot_Extra > i - 6);
+    });
+    app.routines.Start(this, "VitalityTicks", VitalityTicks());
+    RegisterTableAutomation(*this);
+
+    // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
+    vitalityMgr->Start();
+    gameMgr->Start();
+}
+
+void MainScene::DestroyManagers() {
+    soundMgr.reset();
+    messageMgr.reset();
+    guideMgr.reset();
+    rewardMgr.reset();
+    challengeMgr.reset();
+    rankMgr.reset();
+    boxMgr.reset();
+    giftMgr.reset();
+    missionMgr.reset();
+    dailyMgr.reset();
+    vitalityMgr.reset();
+    canvasMgr.reset();
+    arcadeMgr.reset();
+    tileBar.reset();
+    tileMgr.reset();
+    levelMgr.reset();
+    gameMgr.reset();
 }
 
 MainScene::~MainScene() {
     // Routines and tweens may refer to managers: stop them before anything else goes.
     app.routines.StopEverything();
     app.tweens.KillAll();
+    // Pooled bodies belong to this scene's physics world; they go while the tiles that watch
+    // their triggers still exist.
+    PoolMgr::Reset();
+    DestroyManagers();
+    Constant::instance().SetHost(nullptr);
+    Constant::instance().isTest = true;
+    DataMgr::Bind(nullptr);
+    app.sampleInput = nullptr;
+    app.physicsStep = nullptr;
     if (Instance == this) Instance = nullptr;
 }

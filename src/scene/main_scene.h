@@ -1,27 +1,53 @@
-// The main scene: owns the frame loop, the save, the automation protocol and (as they are
-// built) the game's managers, created in order. main.cpp and the end-to-end tests build it.
+// The main scene: owns the frame loop, the save, the automation protocol, the 3D table (camera,
+// physics, input) and the game's managers, created in order. main.cpp and the end-to-end tests
+// build it.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "platform/app.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "scene/automation.h"
 #include "scene/launch_options.h"
+#include "scene/scene_data.h"
+
+class GameMgr;
+class LevelMgr;
+class TileMgr;
+class TileBar;
+class ArcadeMgr;
+class CanvasMgr;
+class VitalityMgr;
+class DailyMgr;
+class MissionMgr;
+class GiftMgr;
+class BoxMgr;
+class RankMgr;
+class ChallengeMgr;
+class RewardMgr;
+class GuideMgr;
+class MessageMgr;
+class SoundMgr;
+class DesktopHost;
 
 class MainScene {
 public:
     static MainScene* Instance;
 
     struct OpenResult {
-        std::unique_ptr<MainScene> scene;  // null when the save cannot be opened
+        std::unique_ptr<MainScene> scene;  // null when the save cannot be opened or the data is broken
         std::string error;                 // why, in one line
         std::string notice;                // one line to show once (a damaged save moved aside)
     };
     // Opens the durable save in options.saveDir (or DefaultSaveDir()) and builds the scene.
     static OpenResult Open(const LaunchOptions& options);
 
-    // Builds the scene over a store the caller chose (tests pass Prefs::InMemory()).
+    // Builds the scene over a store the caller chose (tests pass Prefs::InMemory()). When the
+    // game data cannot be used, startError says why and no manager exists.
     MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store);
     ~MainScene();
     MainScene(const MainScene&) = delete;
@@ -35,4 +61,38 @@ public:
     platform::App app;
     std::unique_ptr<platform::Prefs> prefs;
     Automation automation;
+
+    std::string startError;
+    std::string dataDir;
+    SceneData sceneData;
+    platform::PhysicsWorld physics;
+    platform::Input input;
+    std::unique_ptr<platform::Node> root;  // table, walls, bar slots, camera
+    platform::Node* cameraNode = nullptr;
+    platform::Camera camera;
+    std::unique_ptr<DesktopHost> host;
+
+    std::unique_ptr<GameMgr> gameMgr;
+    std::unique_ptr<LevelMgr> levelMgr;
+    std::unique_ptr<TileMgr> tileMgr;
+    std::unique_ptr<TileBar> tileBar;
+    std::unique_ptr<ArcadeMgr> arcadeMgr;
+    std::unique_ptr<CanvasMgr> canvasMgr;
+    std::unique_ptr<VitalityMgr> vitalityMgr;
+    std::unique_ptr<DailyMgr> dailyMgr;
+    std::unique_ptr<MissionMgr> missionMgr;
+    std::unique_ptr<GiftMgr> giftMgr;
+    std::unique_ptr<BoxMgr> boxMgr;
+    std::unique_ptr<RankMgr> rankMgr;
+    std::unique_ptr<ChallengeMgr> challengeMgr;
+    std::unique_ptr<RewardMgr> rewardMgr;
+    std::unique_ptr<GuideMgr> guideMgr;
+    std::unique_ptr<MessageMgr> messageMgr;
+    std::unique_ptr<SoundMgr> soundMgr;
+
+private:
+    bool Build();
+    void BuildTable();
+    void Begin();
+    void DestroyManagers();
 };

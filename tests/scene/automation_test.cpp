@@ -58,7 +58,9 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"clock","now":"2024/13/40 25:00:00"})", "such as");
     ExpectError(R"({"cmd":"clock","now":"2024/10/5 1:00:00","advance":1})", "not both");
     ExpectError(R"({"cmd":"clock","advance":"soon"})", "must be a number");
-    for (const char* later : {"tap", "click", "pointer", "key", "ui", "video"})
+    ExpectError(R"({"cmd":"tap"})", "\"tile\" is missing");
+    ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
+    for (const char* later : {"click", "pointer", "key", "ui"})
         ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());
@@ -66,7 +68,9 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
 
 TEST_F(SceneFixture, StepStateClockRoundTrips) {
     Json s = Ask(R"({"cmd":"state"})");
-    EXPECT_EQ(s.dump(), R"({"ok":true,"frame":0,"real_time":0.0,"game_time":0.0,"now":"2024/10/5 12:00:00"})");
+    // The built-in fields come first; the subsystems add theirs after them.
+    EXPECT_EQ(s.dump().rfind(R"({"ok":true,"frame":0,"real_time":0.0,"game_time":0.0,"now":"2024/10/5 12:00:00",)", 0), 0u)
+        << s.dump();
 
     EXPECT_EQ(Ask(R"({"cmd":"step","seconds":0.5})")["frames"], 30);
     EXPECT_EQ(Ask(R"({"cmd":"step","seconds":2})")["frames"], 120);
@@ -98,11 +102,15 @@ TEST_F(SceneFixture, PrefsEventsAndQuit) {
         sounds.clear();
         return out;
     });
+    Ask(R"({"cmd":"events"})");  // the start-up lines
+    sounds = {"Click"};
     platform::Log::Always("一行 7");
     Json e = Ask(R"({"cmd":"events"})");
-    EXPECT_EQ(e.dump(), R"({"ok":true,"sounds":["Click"],"log":["一行 7"]})");
+    EXPECT_EQ(e["sounds"].dump(), R"(["Click"])");
+    EXPECT_EQ(e["log"].dump(), R"(["一行 7"])");
     e = Ask(R"({"cmd":"events"})");  // drained
-    EXPECT_EQ(e.dump(), R"({"ok":true,"sounds":[],"log":[]})");
+    EXPECT_EQ(e["sounds"].dump(), "[]");
+    EXPECT_EQ(e["log"].dump(), "[]");
 
     // A registered command replaces the placeholder; its failures come back as errors.
     scene->automation.AddCommand("tap", [](const Json& req) -> Json {

@@ -1,0 +1,97 @@
+// The meld check of a landing tile: the four bar finders, the meld's flight out of the bar,
+// its booking, and the end of the board (win, or the level-up after the tutorial board).
+#include <algorithm>
+
+#include "bar/meld_finders.h"
+#include "bar/tile_bar.h"
+#include "board/tile_mgr.h"
+#include "game/game_mgr.h"
+#include "progress/data_mgr.h"
+#include "ui/canvas_mgr.h"
+#include "ui/guide_mgr.h"
+
+std::vector<TILE_TYPE> TileBar::RestingFaces() const {
+    std::vector<TILE_TYPE> faces;
+    faces.reserve(tiles.size());
+    for (const TileItem* t : tiles) faces.push_back(t->type);
+    return faces;
+}
+
+namespace {
+const Group_Rules& Rules() {
+    static const Group_Rules kNone;
+    return TileMgr::Instance ? TileMgr::Instance->tile_Groups.rules : kNone;
+}
+}  // namespace
+
+TileItem* TileBar::TileChi(TILE_TYPE face) const {
+    int i = melds::TileChi(RestingFaces(), face, Rules());
+    return i < 0 ? nullptr : tiles[static_cast<size_t>(i)];
+}
+
+TileItem* TileBar::TilePeng(TILE_TYPE face) const {
+    int i = melds::TilePeng(RestingFaces(), face, Rules());
+    return i < 0 ? nullptr : tiles[static_cast<size_t>(i)];
+}
+
+TileItem* TileBar::TileGang(TILE_TYPE face) const {
+    int i = melds::TileGang(RestingFaces(), face);
+    return i < 0 ? nullptr : tiles[static_cast<size_t>(i)];
+}
+
+std::vector<TileItem*> TileBar::TileKezi(TILE_TYPE face) const {
+    std::vector<TileItem*> out;
+    for (int i : melds::TileKezi(RestingFaces(), face)) out.push_back(tiles[static_cast<size_t>(i)]);
+    return out;
+}
+
+void TileBar::Check_Matching(TileItem* tile) {
+    melds::Meld m = melds::Find_BarMeld(RestingFaces(), tile->type, Rules());
+    if (!m.found) {
+        tiles.push_back(tile);
+        Set_TilesPosition();
+        if (suspends.empty() && slots >= Capacity() && GameMgr::Instance) GameMgr::Instance->Game_Select(false);
+        CheckSlotHand();
+        return;
+    }
+    std::vector<TileItem*> items;
+    for (int i : m.partners) items.push_back(tiles[static_cast<size_t>(i)]);
+    items.push_back(tile);
+    TileMatch(items);
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Show_MatchFX(melds::MatchFX_Type(m.type), true);
+    CheckSlotHand();
+}
+
+void TileBar::TileMatch(const std::vector<TileItem*>& items) {
+    if (items.empty()) return;
+    // The flights first: left, (centre), right, by the length of each end.
+    TileItem* first = items.front();
+    first->Matching(first->length == TILE_LENGTH::DOUBLE ? match_Left_Double : match_Left_Single);
+    if (items.size() == 3) items[1]->Matching(center_Pos);
+    if (items.size() > 1) {
+        TileItem* last = items.back();
+        last->Matching(last->length == TILE_LENGTH::DOUBLE ? match_Right_Double : match_Right_Single);
+    }
+    for (TileItem* t : items) {
+        auto it = std::find(tiles.begin(), tiles.end(), t);
+        if (it != tiles.end()) tiles.erase(it);
+        slots -= static_cast<int>(t->length);
+        if (TileMgr::Instance) TileMgr::Instance->Remove_Tile(t);
+    }
+    Set_TilesPosition();
+    if (GameMgr::Instance) GameMgr::Instance->Game_Vibration(false);
+    TileMgr* board = TileMgr::Instance;
+    if (board && board->tiles_All.empty()) End_Board();
+    else if (board && !GuideMgr::Guiding && GameMgr::PropTile) board->Create_PropTile(false);
+}
+
+void TileBar::End_Board() {
+    GameMgr* g = GameMgr::Instance;
+    if (DataMgr::Level_Lv == 1) {
+        if (g) g->Game_Result(true, true);
+    } else if (DataMgr::Level_Lv == 0) {
+        if (GuideMgr::Guiding && GuideMgr::Instance) GuideMgr::Instance->HideGuide();
+        if (g) g->Game_LvUp();
+    }
+    if (TileMgr::Instance) TileMgr::Instance->Remove_PropTile(false);
+}

@@ -1,0 +1,115 @@
+// TileItem's flights: a pick into the bar, the push back onto the table, leaving in a meld,
+// closing up within the bar, and the return to the pool.
+#include <algorithm>
+
+#include "bar/tile_bar.h"
+#include "board/pool_mgr.h"
+#include "board/tile_item.h"
+#include "board/tile_mgr.h"
+#include "game/game_mgr.h"
+#include "platform/app.h"
+#include "platform/node.h"
+#include "platform/physics.h"
+#include "ui/message_mgr.h"
+#include "ui/sound_mgr.h"
+
+namespace {
+platform::Tweens& Tw() { return TileMgr::Instance->App().tweens; }
+const glm::quat kUpright{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr const char* kNoRoom = "该麻将无法放入槽位";
+}  // namespace
+
+void TileItem::Suspending() {
+    SoundMgr::PlayOneShot(Clips::TILE);
+    if (CompareProp()) {
+        if (RewardMgr::Instance) RewardMgr::Instance->ShowPropReward(prop_param);
+        Tw().Scale(node, glm::vec3(0.0f), 0.25f).Owner(this).OnComplete([this] {
+            ChangeState(TILE_STATE::DISABLE);
+        });
+        return;
+    }
+    TileBar* bar = TileBar::Instance;
+    if (!bar || !bar->Containable(length)) {
+        Highlighting(false);
+        MessageMgr::ShowMessage(kNoRoom);
+        return;
+    }
+    ChangeState(TILE_STATE::MOVEMENT);
+    bar->suspends.push_back(this);
+    glm::vec3 target = bar->Get_SlotPosition(this);
+    Tw().Rotate(node, kUpright, 0.2f).Owner(this);
+    Tw().Move(node, target, 0.2f).Owner(this).OnComplete([this] {
+        ChangeState(TILE_STATE::SUSPEND);
+        if (TileBar* b = TileBar::Instance) {
+            auto& s = b->suspends;
+            s.erase(std::remove(s.begin(), s.end(), this), s.end());
+            b->Check_Matching(this);
+        }
+    });
+}
+
+void TileItem::Pushing() {
+    if (CompareProp()) {
+        node->localRotation = kUpright;
+        node->SetWorldPosition({0.0f, 20.0f, -1.0f});
+        Tw().Scale(node, scaleBase, 0.25f).Owner(this).OnComplete([this] {
+            ChangeState(TILE_STATE::NORMAL);
+            if (rigidbodyCom) rigidbodyCom->AddVelocity({0.0f, -10.0f, 0.0f});
+        });
+        return;
+    }
+    if (GameMgr::Matching) {
+        blocked.clear();
+        SetDetectorOn(false);
+        Tw().Move(node, matchPos, 0.5f).Owner(this).OnComplete([this] { ChangeState(TILE_STATE::NORMAL); });
+        return;
+    }
+    glm::vec3 up = node->WorldPosition() + glm::vec3(0.0f, 10.0f, 0.0f);
+    Tw().Move(node, up, 0.2f).Owner(this).OnComplete([this] {
+        glm::vec3 p = node->WorldPosition();
+        Tw().Move(node, {p.x, p.y, 0.0f}, 0.5f).Owner(this).OnComplete([this] {
+            ChangeState(TILE_STATE::NORMAL);
+        });
+    });
+}
+
+void TileItem::Matching(glm::vec3 pos) {
+    Tw().Kill(this);  // a close-up still pending would drag the tile back
+    ChangeState(TILE_STATE::MOVEMENT);
+    Tw().Move(node, pos, 0.2f).Owner(this).OnComplete([this] {
+        glm::vec3 centre = TileBar::Instance ? TileBar::Instance->Get_CenterPosition() : node->WorldPosition();
+        Tw().Move(node, centre, 0.5f).Owner(this).OnComplete([this] {
+            RemoveOutline();
+            ChangeState(TILE_STATE::DISABLE);
+            PoolMgr::Instance().Push(node);
+        });
+    });
+}
+
+void TileItem::Matching() {
+    Tw().Kill(this);
+    if (CompareState(TILE_STATE::NORMAL)) Tw().Rotate(node, kUpright, 0.2f).Owner(this);
+    ChangeState(TILE_STATE::MOVEMENT);
+    glm::vec3 centre = TileBar::Instance ? TileBar::Instance->Get_CenterPosition() : node->WorldPosition();
+    Tw().Move(node, centre, 0.5f).Owner(this).OnComplete([this] {
+        RemoveOutline();
+        ChangeState(TILE_STATE::DISABLE);
+        PoolMgr::Instance().Push(node);
+    });
+}
+
+void TileItem::Movement(glm::vec3 pos) {
+    if (node->WorldPosition() == pos) return;
+    Tw().Move(node, pos, 0.2f).Delay(0.2f).Owner(this);
+}
+
+void TileItem::Recycling() {
+    // A flight still under way must not land in a bar that has been cleared.
+    if (TileMgr::Instance) Tw().Kill(this);
+    RemoveOutline();
+    ChangeState(TILE_STATE::DISABLE);
+    node->localRotation = kUpright;
+    node->localScale = scaleBase;
+    if (colliderObj) colliderObj->localScale = glm::vec3(1.0f);
+    PoolMgr::Instance().Push(node);
+}
