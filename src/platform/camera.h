@@ -4,13 +4,11 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "platform/canvas_size.h"
+
 namespace platform {
 
 class Node;
-
-// The portrait reference canvas every screen coordinate is given in: origin top-left, y down.
-inline constexpr float kCanvasWidth = 1080.0f;
-inline constexpr float kCanvasHeight = 1920.0f;
 
 struct Ray {
     glm::vec3 origin{0.0f};

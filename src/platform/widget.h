@@ -21,10 +21,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/canvas_size.h"
+
 namespace platform {
 
-inline constexpr float kCanvasWidth = 1080.0f;
-inline constexpr float kCanvasHeight = 1920.0f;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size

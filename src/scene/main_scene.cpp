@@ -43,7 +43,7 @@ platform::Routine VitalityTicks() {
 }
 }  // namespace
 
-MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
+MainScene::OpenResult MainScene::Open(const LaunchOptions& options, platform::Audio* audio) {
     OpenResult r;
     const std::string dir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
     platform::PrefsOpenResult opened = platform::OpenSqlitePrefs(dir);
@@ -52,7 +52,7 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
         r.error = opened.error.empty() ? "the save in " + dir + " cannot be opened" : opened.error;
         return r;
     }
-    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs));
+    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs), audio);
     if (!scene->startError.empty()) {
         r.error = scene->startError;
         return r;
@@ -62,8 +62,10 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
     return r;
 }
 
-MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs> store)
-    : options(opts), app(opts.headless), prefs(std::move(store)), automation(app, *prefs) {
+MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs> store,
+                     platform::Audio* audio)
+    : options(opts), app(opts.headless), prefs(std::move(store)), automation(app, *prefs),
+      audioDevice(audio) {
     Instance = this;
     platform::Log::Reset();
 
@@ -138,7 +140,7 @@ bool MainScene::Build() {
     rewardMgr = std::make_unique<RewardMgr>();
     guideMgr = std::make_unique<GuideMgr>();
     messageMgr = std::make_unique<MessageMgr>();
-    soundMgr = std::make_unique<SoundMgr>();
+    soundMgr = std::make_unique<SoundMgr>(audioDevice);
     BoxMgr::LevelCount = 0;
     BoxMgr::StarCount = 0;
     GuideMgr::Guiding = false;

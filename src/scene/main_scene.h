@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/node.h"
@@ -44,11 +45,13 @@ public:
         std::string notice;                // one line to show once (a damaged save moved aside)
     };
     // Opens the durable save in options.saveDir (or DefaultSaveDir()) and builds the scene.
-    static OpenResult Open(const LaunchOptions& options);
+    // audio plays the sounds (windowed play); null keeps them silent.
+    static OpenResult Open(const LaunchOptions& options, platform::Audio* audio = nullptr);
 
     // Builds the scene over a store the caller chose (tests pass Prefs::InMemory()). When the
     // game data cannot be used, startError says why and no manager exists.
-    MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store);
+    MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store,
+              platform::Audio* audio = nullptr);
     ~MainScene();
     MainScene(const MainScene&) = delete;
     MainScene& operator=(const MainScene&) = delete;
@@ -62,6 +65,7 @@ public:
     std::unique_ptr<platform::Prefs> prefs;
     Automation automation;
 
+    platform::Audio* audioDevice = nullptr;  // the sound output; null in headless runs
     std::string startError;
     std::string dataDir;
     SceneData sceneData;

@@ -1,0 +1,8 @@
+// The portrait reference canvas every screen coordinate is given in (1080x1920, origin top
+// left, y down). Shared by the camera, the widget tree and input.
+#pragma once
+
+namespace platform {
+inline constexpr float kCanvasWidth = 1080.0f;
+inline constexpr float kCanvasHeight = 1920.0f;
+}  // namespace platform

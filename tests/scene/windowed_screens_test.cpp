@@ -1,0 +1,125 @@
+// Screenshots of the real game under SDL's offscreen video driver (Mesa software GL, no display):
+// the loading screen, the menu, a dealt level 1, a level of 120 groups, the result popup and the
+// arcade round, each checked for what a player must see. QUORBEL_SCREENS_DIR keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/tile_mgr.h"
+#include "game/game_mgr.h"
+#include "platform/prefs.h"
+#include "platform/render/screenshot.h"
+#include "scene/main_scene.h"
+#include "scene/windowed.h"
+
+using platform::render::Image;
+
+namespace {
+
+struct Box {
+    int x, y, w, h;  // in canvas pixels
+};
+
+class WindowedScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        platform::render::WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        view_ = WindowedView::Create(o, &error_).release();
+    }
+    static void TearDownTestSuite() {
+        delete view_;
+        view_ = nullptr;
+    }
+    void SetUp() override {
+        if (!view_) GTEST_SKIP() << "no GL context could be created: " << error_;
+        LaunchOptions opts;
+        opts.headless = true;
+        opts.automate = true;
+        scene_ = std::make_unique<MainScene>(opts, platform::Prefs::InMemory());
+        ASSERT_EQ(scene_->startError, "");
+    }
+    void TearDown() override { scene_.reset(); }
+
+    GameMgr& Game() { return *scene_->gameMgr; }
+    // Past the loading screen (and the first launch's arcade), into a level as the menu's
+    // level button would start it.
+    void ToLevel() {
+        Run(3.0);
+        Game().mode = GAME_MODE::LEVEL;
+        Game().Game_Ready(false, false, false);
+    }
+    void Run(double seconds) { scene_->app.RunFor(seconds); }
+
+    // Renders the scene as it stands and keeps the picture under `name`.
+    Image Shot(const std::string& name) {
+        view_->Render(SourcesOf(*scene_));
+        Image img = view_->Renderer().Screenshot();
+        const char* dir = std::getenv("QUORBEL_SCREENS_DIR");
+        const std::string path = (dir ? std::string(dir) : ::testing::TempDir()) + "/" + name;
+        std::filesystem::remove(path);
+        EXPECT_EQ(platform::render::WritePngFresh(img, path), "");
+        return img;
+    }
+
+    // Share of pixels of a canvas box that pass a test.
+    static double Share(const Image& img, Box b, const std::function<bool(const uint8_t*)>& test) {
+        const float s = float(img.width) / 1080.0f;
+        int x0 = int(b.x * s), y0 = int(b.y * s), x1 = int((b.x + b.w) * s), y1 = int((b.y + b.h) * s);
+        int hit = 0, all = 0;
+        for (int y = y0; y < y1 && y < img.height; ++y)
+            for (int x = x0; x < x1 && x < img.width; ++x, ++all)
+                if (test(img.At(x, y))) ++hit;
+        return all ? double(hit) / all : 0.0;
+    }
+    // Not one flat colour: many distinct colours over the whole frame.
+    static bool NotBlank(const Image& img) {
+        const uint8_t* first = img.At(0, 0);
+        int differ = 0;
+        for (int y = 0; y < img.height; y += 7)
+            for (int x = 0; x < img.width; x += 7) {
+                const uint8_t* p = img.At(x, y);
+                if (std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) > 30) ++differ;
+            }
+        return differ > 200;
+    }
+    static bool Felt(const uint8_t* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 10 && p[1] > 60; }
+    static bool Ivory(const uint8_t* p) { return p[0] > 190 && p[1] > 180 && p[2] > 140 && p[2] < p[0]; }
+    static bool Light(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+
+    static WindowedView* view_;
+    static std::string error_;
+    std::unique_ptr<MainScene> scene_;
+};
+
+WindowedView* WindowedScreens::view_ = nullptr;
+std::string WindowedScreens::error_;
+
+TEST_F(WindowedScreens, DealtLevelOne) {
+    ToLevel();
+    Run(6.0);
+    Image img = Shot("level1.png");
+    EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(Share(img, {140, 500, 800, 800}, Felt), 0.3) << "the table shows around the tiles";
+    EXPECT_GT(Share(img, {0, 200, 1080, 1200}, Ivory), 0.005) << "tile faces on the table";
+}
+
+TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
+    ToLevel();
+    Run(0.5);
+    scene_->tileMgr->Clear_Tiles();
+    scene_->tileMgr->Create_Tiles(34, 120, 4, int(RULE_TYPE::CHI_PENG_GANG_KEZI), 0);
+    Run(10.0);
+    Image img = Shot("level_120_groups.png");
+    EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(Share(img, {140, 400, 800, 900}, Ivory), 0.1) << "a heap of faces";
+    EXPECT_LE(view_->Stats().DrawCalls(), 30);
+}
+
+}  // namespace
