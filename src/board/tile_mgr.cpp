@@ -76,6 +76,9 @@ TileItem* TileMgr::Take(const platform::Node& prefab, glm::vec3 pos, const glm::
         platform::BodyDesc desc;
         desc.mass = 1.0f;
         desc.friction = 0.6f;
+        // Air drag keeps the spiral's outward push from throwing the whole heap against the walls.
+        desc.linearDamping = 0.9f;
+        desc.angularDamping = 0.5f;
         desc.boxes.push_back({glm::vec3(0.0f), size * 0.5f, n->Find("Collider")});
         platform::RigidBody* body = physics_.AddBody(*n, desc);
         platform::TriggerVolume* trigger = nullptr;
@@ -108,6 +111,16 @@ void TileMgr::Create_Tiles(int kinds, int groups, int inverses, int rule_type, i
         StartSpawn(kSpawnRoutine, CreateMatchCoroutine(this, deal.temp_Tiles, matchType, true));
     else
         StartSpawn(kSpawnRoutine, CreateTileCoroutine(this, deal.temp_Tiles, true));
+}
+
+TileItem* TileMgr::Spawn_Tile(TILE_TYPE face, glm::vec3 pos) {
+    const glm::quat upright{1.0f, 0.0f, 0.0f, 0.0f};
+    TileItem* tile = Take(BodyFor(face), pos, &upright);
+    if (GameMgr::Matching) tile->Init_Matching(face, pos);
+    else tile->Init(face, glm::vec3(0.0f));
+    tiles_All.push_back(tile);
+    deal.temp_Tiles.push_back(face);
+    return tile;
 }
 
 void TileMgr::Create_GuideTiles() {

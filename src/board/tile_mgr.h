@@ -69,6 +69,9 @@ public:
     void Redeal_Tiles();
     // A spawning routine is running.
     bool Spawning() const;
+    // One tile of `face` put into play at `pos`, at rest (the cheat panel and tests set up
+    // boards with it).
+    TileItem* Spawn_Tile(TILE_TYPE face, glm::vec3 pos);
 
     // Picking, once per frame unless the mode is ARCADE.
     void Click_Tile();

@@ -8,6 +8,7 @@ void Input::Clear() {
     queue_.clear();
     down_ = held_ = up_ = false;
     keys_ = 0;
+    finger_ = -1;
 }
 
 void Input::BeginFrame() {

@@ -102,6 +102,27 @@ TEST(PhysicsRaycast, CompoundReportsTheHitBoxNode) {
     EXPECT_FALSE(w.physics.Raycast({-1, 10, 0}, {0, -1, 0}, 100).has_value());
 }
 
+TEST(PhysicsBody, BoxFollowsItsColliderNodeScale) {
+    World w;
+    w.Floor();
+    Node* tile = w.root->CreateChild("tile");
+    Node* col = tile->CreateChild("Collider");
+    col->layer = 8;
+    col->localScale = glm::vec3(0);  // shrunk at spawn
+    tile->localPosition = {0, 0.05f, 0};
+    w.physics.AddBody(*tile, BodyDesc{BodyType::Kinematic, 1, {{glm::vec3(0), kTileHalf, col}}});
+    w.Run(1);
+    EXPECT_FALSE(w.physics.Raycast({0.4f, 10, 0}, {0, -1, 0}, 100, 256).has_value());
+    Node* box = w.Box(BodyType::Dynamic, {0.3f, 0.9f, 0}, glm::vec3(0.2f));  // sits above
+    w.Run(30);
+    EXPECT_LT(box->localPosition.y, 0.25f);  // fell through the shrunk tile to the floor
+    col->localScale = glm::vec3(1);
+    w.Run(1);
+    auto hit = w.physics.Raycast({0.4f, 10, 0}, {0, -1, 0}, 100, 256);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.y, 0.4f, 1e-3f);
+}
+
 struct Counts {
     int enter = 0, leave = 0;
     std::string tag;
@@ -190,6 +211,20 @@ TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
     EXPECT_GT(ingot->localPosition.x, 0.7f);  // carried along in front of the pusher face
     EXPECT_LT(ingot->localPosition.x, 1.5f);
     EXPECT_NEAR(pusher->localPosition.x, 0, 1e-3f);  // nothing but the "tween" moves it
+}
+
+TEST(PhysicsKinematic, PausedFloorLetsIngotsSleepAndCarriesThemOnResume) {
+    World w;
+    Node* floor = w.Box(BodyType::Kinematic, {0, -0.5f, 0}, {5, 0.5f, 5});
+    Node* ingot = w.Box(BodyType::Dynamic, {0, 0.12f, 0}, {0.25f, 0.12f, 0.15f});
+    w.Run(180);  // the floor stands still (a pause): the ingot on it falls asleep
+    ASSERT_TRUE(w.physics.BodyOf(ingot)->IsSleeping());
+    for (int f = 0; f < 120; ++f) {  // the floor travels towards smaller x again
+        floor->localPosition.x -= 0.5f / 60;
+        w.Run(1);
+    }
+    EXPECT_FALSE(w.physics.BodyOf(ingot)->IsSleeping());
+    EXPECT_LT(ingot->localPosition.x, -0.8f);  // carried by friction
 }
 
 TEST(PhysicsKinematic, PickedTileSwitchesToKinematicAndBack) {

@@ -1,0 +1,186 @@
+// Internals shared by the physics_*.cpp files: the state behind RigidBody, TriggerVolume and
+// PhysicsWorld, and the Bullet world they live in. Never included outside src/platform/physics*.
+#pragma once
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/node.h"
+
+namespace platform {
+
+namespace physics_detail {
+
+// Broadphase groups. Rays carry their own group so that triggers (which leave it out of their
+// mask, and whose group rays leave out of theirs) never stop a ray.
+constexpr int kGroupDynamic = 1;
+constexpr int kGroupStatic = 2;
+constexpr int kGroupKinematic = 4;
+constexpr int kGroupTrigger = 16;
+constexpr int kGroupRay = 64;
+constexpr int kMaskDynamic = -1;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger | kGroupRay;
+constexpr int kMaskStatic = kGroupDynamic | kGroupRay;
+constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic;
+constexpr int kMaskRayQuery = kGroupDynamic | kGroupStatic | kGroupKinematic;
+
+constexpr int kUserBody = 1;
+constexpr int kUserTrigger = 2;
+
+constexpr int kMaxSubSteps = 8;
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+inline btTransform NodeTransform(const Node& n) {
+    return btTransform(ToBt(glm::normalize(n.WorldRotation())), ToBt(n.WorldPosition()));
+}
+
+inline bool SameTransform(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+inline bool LayerInMask(int layer, uint32_t mask) {
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+struct RigidBody::State {
+    uint64_t id = 0;
+    Node* node = nullptr;
+    BodyType type = BodyType::Dynamic;
+    float mass = 1.0f;
+    std::vector<Node*> colliderNodes;  // per box; null = the body's node
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    std::vector<btVector3> boxHalf;    // at scale 1 of the box's own node
+    std::vector<glm::vec3> boxScale;   // the collider node's local scale last applied
+    bool followsScale = false;         // some box sits on a node of its own
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool colliderEnabled = true;
+    bool inWorld = false;
+    bool awakeBeforeStep = false;
+    // What the world last wrote to the node, to notice a dynamic node moved by hand.
+    glm::vec3 writtenPos{0.0f};
+    glm::quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // Kinematic motion of the current Step, spread over its sub-steps.
+    btTransform kinFrom, kinTo;
+    bool kinMoving = false;
+    std::unique_ptr<RigidBody> handle;
+
+    Node* ColliderNode(int child) const {
+        if (child < 0 || child >= (int)colliderNodes.size()) child = 0;
+        Node* n = colliderNodes.empty() ? nullptr : colliderNodes[child];
+        return n ? n : node;
+    }
+};
+
+struct TriggerVolume::State {
+    uint64_t id = 0;
+    Node* node = nullptr;
+    glm::vec3 center{0.0f};
+    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool enabled = true;
+    bool inWorld = false;
+    std::vector<std::pair<uint64_t, int>> inside;  // (body id, box index), sorted
+    std::unique_ptr<TriggerVolume> handle;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Tuning tuning;
+    float accumulator = 0.0f;
+    bool changed = true;  // membership or shape of the world changed since the last step
+    uint64_t nextId = 1;
+
+    // Creation order, so that every pass over the bodies is repeatable.
+    std::vector<RigidBody::State*> bodies;
+    std::unordered_map<const Node*, std::unique_ptr<RigidBody::State>> bodyByNode;
+    std::unordered_map<uint64_t, RigidBody::State*> bodyById;
+    std::vector<TriggerVolume::State*> triggers;
+    std::unordered_map<const Node*, std::unique_ptr<TriggerVolume::State>> triggerByNode;
+    std::unordered_map<uint64_t, TriggerVolume::State*> triggerById;
+
+    // Node destroy handlers outlive nothing: they check this before touching the world.
+    std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
+    std::unordered_set<const Node*> hooked;
+
+    Impl() {
+        world.setGravity(btVector3(0, -10, 0));
+        world.setForceUpdateAllAabbs(false);
+        ApplySolverTuning();
+    }
+
+    ~Impl() {
+        for (auto* t : triggers)
+            if (t->inWorld) world.removeCollisionObject(t->object.get());
+        for (auto* b : bodies)
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+    }
+
+    void ApplySolverTuning() {
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = tuning.solverIterations;
+        info.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_WARMSTARTING;
+        gDeactivationTime = tuning.deactivationTime;
+    }
+
+    void Hook(Node& node);
+
+    // --- bodies ---
+
+    bool WantsInWorld(const RigidBody::State& s) const {
+        return s.colliderEnabled && s.node->ActiveInHierarchy();
+    }
+
+    void AddToWorld(RigidBody::State& s);
+    void RemoveFromWorld(RigidBody::State& s);
+    void SyncMembership(RigidBody::State& s);
+    void ConfigureType(RigidBody::State& s);
+    void ReportLeavesOf(RigidBody::State& s);
+    void DropBody(const Node* node);
+
+    // --- triggers ---
+
+    void PlaceTrigger(TriggerVolume::State& t);
+    void SyncTrigger(TriggerVolume::State& t);
+    void DropTrigger(const Node* node);
+
+    struct TriggerEvent {
+        uint64_t trigger;
+        uint64_t body;
+        int child;
+        bool enter;
+    };
+
+    void UpdateTriggers();
+
+    // --- stepping ---
+
+    // True when a step can change something: an awake body, a moving kinematic body or
+    // trigger, or a body that came or went. A heap at rest then costs almost nothing.
+    bool BeforeSteps();
+
+    // A box on a node of its own grows and shrinks with that node's local scale (a tile's
+    // collider grows from nothing after spawning, so tiles born overlapping ease apart).
+    void FollowColliderScale(RigidBody::State& s);
+    void PlaceKinematics(int sub, int count);
+    void AfterSteps();
+};
+
+}  // namespace platform

@@ -1,0 +1,196 @@
+// Whole deals played through the automation layer: a heap dealt onto the table, tapped melds
+// into the bar through the real picker and physics, down to the win call; a large deal settles.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bar/meld_finders.h"
+#include "board/tile_mgr.h"
+#include "game/game_mgr.h"
+#include "progress/data_mgr.h"
+#include "scene/main_scene.h"
+
+using Json = Automation::Json;
+
+namespace {
+struct TablePlay : ::testing::Test {
+    std::unique_ptr<MainScene> scene;
+    void SetUp() override {
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        scene = std::make_unique<MainScene>(o, platform::Prefs::InMemory());
+        ASSERT_TRUE(scene->startError.empty()) << scene->startError;
+    }
+    Json Ask(const Json& req) {
+        Json j = Json::parse(scene->automation.HandleLine(req.dump()), nullptr, false);
+        EXPECT_TRUE(j.is_object());
+        return j;
+    }
+    Json Step(double s) { return Ask({{"cmd", "step"}, {"seconds", s}}); }
+    Json State() { return Ask({{"cmd", "state"}}); }
+    // Until the screens exist, the level is started as the "LevelMode" button would and the
+    // rules popup closed as "RuleClose" would.
+    void StartLevel(int level) {
+        Step(3.0);  // loading, then the first launch's arcade round
+        DataMgr::Level(level);
+        GameMgr::Instance->mode = GAME_MODE::LEVEL;
+        GameMgr::Instance->Game_Ready(true, false, false);
+        for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
+        ASSERT_EQ(State()["state"], "PAUSED");
+        GameMgr::Instance->state = GAME_STATE::GAME;
+    }
+    void ClosePopupWhenPaused() {
+        if (State()["state"] == "PAUSED") GameMgr::Instance->state = GAME_STATE::GAME;
+    }
+
+    struct Seen {
+        int id;
+        TILE_TYPE face;
+    };
+    // The visible tiles that can be picked now, as a player sees them.
+    std::vector<Seen> Pickable(const Json& s) {
+        std::vector<Seen> out;
+        for (const Json& t : s["tiles"])
+            if (t["visible"] == true && t["state"] == "NORMAL")
+                out.push_back({t["id"].get<int>(), *TileTypeFromName(t["face"].get<std::string>())});
+        return out;
+    }
+    // A split of the faces still in play into melds (the deal is made of whole melds, but a
+    // careless order can strand a tile, so the player plans): depth-first over the smallest
+    // face left, remembering splits that failed.
+    using Counts = std::map<TILE_TYPE, int>;
+    bool Plan(Counts& c, std::vector<std::vector<TILE_TYPE>>& out, std::set<std::string>& dead) {
+        while (!c.empty() && c.begin()->second == 0) c.erase(c.begin());
+        if (c.empty()) return true;
+        std::string key;
+        for (auto& [f, n] : c) key += std::to_string(ToInt(f)) + ":" + std::to_string(n) + ",";
+        if (dead.count(key)) return false;
+        const Group_Rules& rules = TileMgr::Instance->tile_Groups.rules;
+        const TILE_TYPE f = c.begin()->first;
+        std::vector<std::vector<TILE_TYPE>> options;
+        for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
+            for (TILE_TYPE p : melds::GetMatchType(kind, f, rules))
+                if (melds::Accepts(kind, f) || melds::Accepts(kind, p)) options.push_back({f, p});
+        if (IsDFace(f)) options.push_back({f, f});
+        if (IsSingleFace(f)) options.push_back({f, f, f});
+        for (auto& m : options) {
+            // The meld must really clear when its last tile lands on the others.
+            std::vector<TILE_TYPE> rest(m.begin(), m.end() - 1);
+            if (!melds::Find_BarMeld(rest, m.back(), rules).found) continue;
+            Counts need;
+            for (TILE_TYPE t : m) need[t]++;
+            bool ok = true;
+            for (auto& [t, n] : need) ok = ok && c.count(t) && c[t] >= n;
+            if (!ok) continue;
+            for (auto& [t, n] : need) c[t] -= n;
+            out.push_back(m);
+            Counts copy = c;
+            if (Plan(copy, out, dead)) return true;
+            out.pop_back();
+            for (auto& [t, n] : need) c[t] += n;
+        }
+        dead.insert(key);
+        return false;
+    }
+    // Taps one planned meld whose tiles are all in sight (or, failing that, the part of one
+    // that is). Returns the number of taps made.
+    int TapAMeld() {
+        Json s = State();
+        if (!s["bar"]["tiles"].empty()) return 0;  // the plan keeps the bar empty between melds
+        Counts c;
+        for (const Json& t : s["tiles"]) c[*TileTypeFromName(t["face"].get<std::string>())]++;
+        std::vector<std::vector<TILE_TYPE>> plan;
+        std::set<std::string> dead;
+        if (!Plan(c, plan, dead)) {
+            ADD_FAILURE() << "the faces in play split into no melds";
+            return 0;
+        }
+        std::vector<Seen> seen = Pickable(s);
+        auto tap = [&](int id) {
+            Json a = Ask({{"cmd", "tap"}, {"tile", id}});
+            EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
+        };
+        for (const auto& m : plan) {
+            std::vector<int> ids;
+            std::vector<bool> used(seen.size(), false);
+            for (TILE_TYPE f : m)
+                for (size_t i = 0; i < seen.size(); ++i)
+                    if (!used[i] && seen[i].face == f) {
+                        used[i] = true;
+                        ids.push_back(seen[i].id);
+                        break;
+                    }
+            if (ids.size() == m.size()) {
+                for (int id : ids) tap(id);
+                return static_cast<int>(ids.size());
+            }
+        }
+        return 0;
+    }
+    // Plays until the table is empty; false when stuck or the bar filled up.
+    bool ClearTable(int maxRounds) {
+        for (int round = 0; round < maxRounds; ++round) {
+            Json s = State();
+            if (s["tiles"].empty()) return true;
+            if (s["state"] != "GAME") {
+                ADD_FAILURE() << "play stopped in state " << s["state"] << (GameMgr::TimeEnd ? " (time out)" : "")
+                              << " bar " << s["bar"].dump();
+                return false;
+            }
+            if (TapAMeld() == 0) {
+                ADD_FAILURE() << "no meld in sight with " << s["tiles"].size() << " tiles left: " << s["tiles"].dump()
+                              << " bar " << s["bar"].dump();
+                return false;
+            }
+            Step(0.8);
+            ClosePopupWhenPaused();
+        }
+        return State()["tiles"].empty();
+    }
+};
+}  // namespace
+
+TEST_F(TablePlay, AHeapDealIsClearedByTapsAndWins) {
+    DataMgr::Level_Unlocks(5);
+    StartLevel(5);
+    Step(4.0);  // the heap settles
+    Json s = State();
+    ASSERT_GT(s["tiles"].size(), 20u);
+    EXPECT_EQ(s["level"], 5);
+    ASSERT_TRUE(ClearTable(200));
+    s = State();
+    EXPECT_EQ(s["bar"]["slots"], 0);
+    EXPECT_EQ(s["state"], "RESULT");  // the win was booked
+    EXPECT_EQ(s["level_unlocks"], 6);
+}
+
+TEST_F(TablePlay, ABigDealSettlesAndClears) {
+    StartLevel(1);
+    Step(3.0);
+    // A deal of 120 groups on top of the level's start.
+    TileMgr::Instance->Clear_Tiles();
+    TileMgr::Instance->Create_Tiles(30, 120, 10, static_cast<int>(RULE_TYPE::CHI_PENG_GANG_KEZI), 0);
+    for (int i = 0; i < 200 && TileMgr::Instance->Spawning(); ++i) Step(0.5);
+    ASSERT_FALSE(TileMgr::Instance->Spawning());
+    Step(1.0);
+    ClosePopupWhenPaused();
+    GameMgr::Instance->timer = 3600;  // the clock of level 1 is not meant for 300 tiles
+    int awake = 0;
+    for (int i = 0; i < 40; ++i) {
+        Step(0.5);
+        awake = scene->physics.AwakeBodyCount();
+        if (awake == 0) break;
+    }
+    EXPECT_EQ(awake, 0) << "the heap never fell asleep";
+    Json s = State();
+    ASSERT_GT(s["tiles"].size(), 240u);
+    for (const Json& t : s["tiles"]) {
+        ASSERT_GT(t["screen"][0].get<double>(), 0.0);
+        ASSERT_LT(t["screen"][0].get<double>(), 1080.0);
+    }
+    ASSERT_TRUE(ClearTable(400));
+}
