@@ -12,6 +12,8 @@ public:
     }
 
     float timer = 180.0f;  // seconds of the arcade clock
+    int GoldCount = 100;   // ingots to collect this round
+    int CollectCount = 0;  // ingots collected so far
 
     void RemoveAll() {}
     void Init() {}

@@ -1,5 +1,6 @@
-// GameMgr.Game_Result: the booking of a finished deal (next level, counters, challenge day)
-// and the result popup, after 2 s of real time when the last meld is still flying.
+// GameMgr.Game_Result: books the end of a deal (next level unlocked, completed and level-box
+// counters, the challenge day) and opens the result popup, after 2 s of real time for a win
+// so that the last meld's animation plays first. A loss books nothing.
 #include "game/game_mgr.h"
 #include "platform/log.h"
 #include "progress/box_mgr.h"
@@ -14,14 +15,18 @@ void GameMgr::Game_Result(bool win, bool delay) {
         if (mode == GAME_MODE::CHALLENGE) {
             if (ChallengeMgr::Instance) ChallengeMgr::Instance->AddChallengeData();
         } else if (mode == GAME_MODE::LEVEL) {
+            // Replaying an older level unlocks nothing but still counts as a win.
             if (DataMgr::Level() == DataMgr::Level_Unlocks()) DataMgr::Level_Unlocks(DataMgr::Level_Unlocks() + 1);
             DataMgr::Completed_Count(DataMgr::Completed_Count() + 1);
             BoxMgr::LevelCount += 1;
         }
     }
-    auto show = [win] {
-        if (CanvasMgr::Instance) CanvasMgr::Instance->Show_Result(win);
-    };
-    if (delay) DelayCoroutine(2.0f, show);
-    else show();
+    CanvasMgr* c = CanvasMgr::Instance;
+    if (!c) return;
+    if (delay)
+        c->DelayCoroutine(2.0f, [win] {
+            if (CanvasMgr::Instance) CanvasMgr::Instance->Show_Result(win);
+        });
+    else
+        c->Show_Result(win);
 }

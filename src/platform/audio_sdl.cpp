@@ -93,20 +93,25 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::PlayOnce(const std::string& clip) {
+    RecordingAudio::PlayOnce(clip);
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) Mix_PlayChannel(-1, it->second, 0);
 }
 
 void SdlAudio::PlayLoop(const std::string& clip) {
+    RecordingAudio::PlayLoop(clip);
     auto it = chunks_.find(clip);
     if (it == chunks_.end()) return;
     Mix_PlayChannel(kLoopChannel, it->second, -1);
 }
 
-void SdlAudio::StopLoop() { Mix_HaltChannel(kLoopChannel); }
+void SdlAudio::StopLoop() {
+    RecordingAudio::StopLoop();
+    Mix_HaltChannel(kLoopChannel);
+}
 
 void SdlAudio::PlayMusic(const std::string& clip) {
-    musicMuted_ = false;
+    RecordingAudio::PlayMusic(clip);
     auto it = music_.find(clip);
     if (it != music_.end()) {
         Mix_PlayMusic(it->second, -1);
@@ -116,7 +121,7 @@ void SdlAudio::PlayMusic(const std::string& clip) {
 }
 
 void SdlAudio::SetMusicMuted(bool muted) {
-    musicMuted_ = muted;
+    RecordingAudio::SetMusicMuted(muted);
     if (muted) Mix_PauseMusic();
     else Mix_ResumeMusic();
 }

@@ -14,7 +14,9 @@ struct _Mix_Music;
 
 namespace platform {
 
-class SdlAudio : public Audio {
+// It also remembers the clip names it was asked for (RecordingAudio), so the automation
+// "events" command reports the sounds of windowed play too.
+class SdlAudio : public RecordingAudio {
 public:
     // Opens the default output; when that fails, the dummy driver (silent, but the game runs the
     // same). Null only when even that fails; *notice gets one line whenever the game is silent.
@@ -32,7 +34,7 @@ public:
     const std::string& Driver() const { return driver_; }  // "pulseaudio", "dummy", ...
     int ClipsLoaded() const { return int(chunks_.size()); }
     bool LoopPlaying() const;
-    bool MusicPlaying() const;
+    bool MusicPlaying() const;  // the mixer's music stream is playing and not paused
 
 private:
     SdlAudio() = default;
@@ -42,23 +44,6 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, _Mix_Music*> music_;
     std::vector<void*> musicCopies_;  // the in-memory files music streams read from
-    bool musicMuted_ = false;
-};
-
-// Plays on every device it holds: windowed play sounds through SDL and still reports the clip
-// names to the automation "events" command.
-class FanOutAudio : public Audio {
-public:
-    FanOutAudio(Audio& a, Audio* b) : a_(a), b_(b) {}
-    void PlayOnce(const std::string& c) override { a_.PlayOnce(c); if (b_) b_->PlayOnce(c); }
-    void PlayLoop(const std::string& c) override { a_.PlayLoop(c); if (b_) b_->PlayLoop(c); }
-    void StopLoop() override { a_.StopLoop(); if (b_) b_->StopLoop(); }
-    void PlayMusic(const std::string& c) override { a_.PlayMusic(c); if (b_) b_->PlayMusic(c); }
-    void SetMusicMuted(bool m) override { a_.SetMusicMuted(m); if (b_) b_->SetMusicMuted(m); }
-
-private:
-    Audio& a_;
-    Audio* b_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@ namespace platform {
 
 class Node;
 
+
 struct Ray {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length

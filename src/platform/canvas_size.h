@@ -1,5 +1,5 @@
-// The portrait reference canvas every screen coordinate is given in (1080x1920, origin top
-// left, y down). Shared by the camera, the widget tree and input.
+// The portrait reference canvas every screen coordinate is given in (1080 x 1920, origin
+// top-left, y down). Shared by the widget tree and the camera's canvas mapping.
 #pragma once
 
 namespace platform {

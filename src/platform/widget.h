@@ -25,7 +25,6 @@
 
 namespace platform {
 
-
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size
     float Right() const { return x + w; }

@@ -15,4 +15,10 @@ public:
     inline static int StarCount = 0;
 
     void UpdateBox() {}
+
+    // The box has reached its target and can be claimed.
+    bool levelCompleted = false;
+    bool starCompleted = false;
+    // Pays the box of `type` (0 level, 1 star), twice when doubled.
+    void GetBoxReward(int /*type*/, bool /*doubled*/) {}
 };

@@ -12,4 +12,6 @@ public:
     }
 
     bool DailyReward() { return false; }
+    // Claims today's sign-in reward, twice when doubled.
+    void GetDailyReward(bool /*doubled*/) {}
 };

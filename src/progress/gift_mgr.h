@@ -1,6 +1,7 @@
 // Timed gifts (minimal until the feature is built). The flow checks them on the way to the
 // menu and pauses the countdown during play.
 #pragma once
+#include <functional>
 
 class GiftMgr {
 public:
@@ -19,4 +20,7 @@ public:
     void ShowGift_1() {}
     void ShowGift_2() {}
     void SetTimerState(bool state) { timerRunning = state; }
+    // What the bonus gifts grant after their video.
+    std::function<void()> action_G1;
+    std::function<void()> action_G2;
 };

@@ -31,6 +31,7 @@
 #include "ui/message_mgr.h"
 #include "ui/reward_mgr.h"
 #include "ui/sound_mgr.h"
+#include "ui/ui_scene.h"
 
 MainScene* MainScene::Instance = nullptr;
 
@@ -43,7 +44,7 @@ platform::Routine VitalityTicks() {
 }
 }  // namespace
 
-MainScene::OpenResult MainScene::Open(const LaunchOptions& options, platform::Audio* audio) {
+MainScene::OpenResult MainScene::Open(const LaunchOptions& options, std::unique_ptr<platform::Audio> audio) {
     OpenResult r;
     const std::string dir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
     platform::PrefsOpenResult opened = platform::OpenSqlitePrefs(dir);
@@ -52,7 +53,7 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options, platform::Au
         r.error = opened.error.empty() ? "the save in " + dir + " cannot be opened" : opened.error;
         return r;
     }
-    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs), audio);
+    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs), std::move(audio));
     if (!scene->startError.empty()) {
         r.error = scene->startError;
         return r;
@@ -63,9 +64,9 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options, platform::Au
 }
 
 MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs> store,
-                     platform::Audio* audio)
+                     std::unique_ptr<platform::Audio> audio)
     : options(opts), app(opts.headless), prefs(std::move(store)), automation(app, *prefs),
-      audioDevice(audio) {
+      audioDevice(std::move(audio)) {
     Instance = this;
     platform::Log::Reset();
 
@@ -129,7 +130,12 @@ bool MainScene::Build() {
     tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
-    canvasMgr = std::make_unique<CanvasMgr>();
+    ui = std::make_unique<UiScene>(app, *prefs, dataDir, std::move(audioDevice));
+    if (!ui->Error().empty()) {
+        startError = ui->Error();
+        DestroyManagers();
+        return false;
+    }
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
     dailyMgr = std::make_unique<DailyMgr>();
     missionMgr = std::make_unique<MissionMgr>();
@@ -137,10 +143,8 @@ bool MainScene::Build() {
     boxMgr = std::make_unique<BoxMgr>();
     rankMgr = std::make_unique<RankMgr>();
     challengeMgr = std::make_unique<ChallengeMgr>();
-    rewardMgr = std::make_unique<RewardMgr>();
     guideMgr = std::make_unique<GuideMgr>();
-    messageMgr = std::make_unique<MessageMgr>();
-    soundMgr = std::make_unique<SoundMgr>(audioDevice);
+    ui->AttachGame();
     BoxMgr::LevelCount = 0;
     BoxMgr::StarCount = 0;
     GuideMgr::Guiding = false;
@@ -205,6 +209,7 @@ void MainScene::Begin() {
     });
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
     RegisterTableAutomation(*this);
+    ui->RegisterAutomation(automation);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     vitalityMgr->Start();
@@ -212,10 +217,7 @@ void MainScene::Begin() {
 }
 
 void MainScene::DestroyManagers() {
-    soundMgr.reset();
-    messageMgr.reset();
     guideMgr.reset();
-    rewardMgr.reset();
     challengeMgr.reset();
     rankMgr.reset();
     boxMgr.reset();
@@ -223,7 +225,7 @@ void MainScene::DestroyManagers() {
     missionMgr.reset();
     dailyMgr.reset();
     vitalityMgr.reset();
-    canvasMgr.reset();
+    ui.reset();
     arcadeMgr.reset();
     tileBar.reset();
     tileMgr.reset();

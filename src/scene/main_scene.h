@@ -34,6 +34,7 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class UiScene;
 
 class MainScene {
 public:
@@ -45,13 +46,13 @@ public:
         std::string notice;                // one line to show once (a damaged save moved aside)
     };
     // Opens the durable save in options.saveDir (or DefaultSaveDir()) and builds the scene.
-    // audio plays the sounds (windowed play); null keeps them silent.
-    static OpenResult Open(const LaunchOptions& options, platform::Audio* audio = nullptr);
+    // audio plays the sounds (windowed play); null records them silently.
+    static OpenResult Open(const LaunchOptions& options, std::unique_ptr<platform::Audio> audio = nullptr);
 
     // Builds the scene over a store the caller chose (tests pass Prefs::InMemory()). When the
     // game data cannot be used, startError says why and no manager exists.
     MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store,
-              platform::Audio* audio = nullptr);
+              std::unique_ptr<platform::Audio> audio = nullptr);
     ~MainScene();
     MainScene(const MainScene&) = delete;
     MainScene& operator=(const MainScene&) = delete;
@@ -65,7 +66,8 @@ public:
     std::unique_ptr<platform::Prefs> prefs;
     Automation automation;
 
-    platform::Audio* audioDevice = nullptr;  // the sound output; null in headless runs
+    // The sound output until the overlay takes it (windowed play); null records clip names only.
+    std::unique_ptr<platform::Audio> audioDevice;
     std::string startError;
     std::string dataDir;
     SceneData sceneData;
@@ -81,7 +83,7 @@ public:
     std::unique_ptr<TileMgr> tileMgr;
     std::unique_ptr<TileBar> tileBar;
     std::unique_ptr<ArcadeMgr> arcadeMgr;
-    std::unique_ptr<CanvasMgr> canvasMgr;
+    std::unique_ptr<UiScene> ui;  // the overlay: CanvasMgr, RewardMgr, MessageMgr, SoundMgr, ...
     std::unique_ptr<VitalityMgr> vitalityMgr;
     std::unique_ptr<DailyMgr> dailyMgr;
     std::unique_ptr<MissionMgr> missionMgr;
@@ -89,10 +91,7 @@ public:
     std::unique_ptr<BoxMgr> boxMgr;
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
-    std::unique_ptr<RewardMgr> rewardMgr;
     std::unique_ptr<GuideMgr> guideMgr;
-    std::unique_ptr<MessageMgr> messageMgr;
-    std::unique_ptr<SoundMgr> soundMgr;
 
 private:
     bool Build();

@@ -20,13 +20,14 @@
 #include "platform/render/widget_draw.h"
 #include "platform/widget.h"
 #include "scene/main_scene.h"
+#include "ui/ui_scene.h"
 
 using platform::render::DrawList;
 using platform::render::SceneFrame;
 
 namespace {
 // The screen overlay of the scene, once the screens exist.
-const platform::Widget* OverlayOf(MainScene&) { return nullptr; }
+const platform::Widget* OverlayOf(MainScene& scene) { return scene.ui ? &scene.ui->canvas.Root() : nullptr; }
 }  // namespace
 
 WindowedSources SourcesOf(MainScene& scene) {
@@ -160,7 +161,8 @@ int RunWindowed(const LaunchOptions& options) {
     std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(&notice);
     if (!notice.empty()) std::fprintf(stderr, "quorbel: %s\n", notice.c_str());
 
-    MainScene::OpenResult opened = MainScene::Open(options, audio.get());
+    // The scene's sound manager plays through the device and owns it from here on.
+    MainScene::OpenResult opened = MainScene::Open(options, std::move(audio));
     if (!opened.notice.empty()) std::fprintf(stderr, "quorbel: %s\n", opened.notice.c_str());
     if (!opened.scene) {
         std::fprintf(stderr, "quorbel: %s\n", opened.error.c_str());
@@ -203,8 +205,7 @@ int RunWindowed(const LaunchOptions& options) {
         }
     }
     scene.app.render = nullptr;
-    opened.scene.reset();  // the scene's sound manager goes before the device
-    audio.reset();
+    opened.scene.reset();
     view.reset();
     SDL_Quit();
     return 0;

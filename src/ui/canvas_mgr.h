@@ -1,68 +1,148 @@
-// The screen and popup controller (minimal until the screens are built): views, popups, the
-// display's update calls and the prop buttons. Called by GameMgr, the board, the bar and DataMgr.
+// The controller of the screen overlay: five views (exactly one shown), twenty popups (exclusive
+// or stacked as one overlay), the info records other code fills in, the loading bar, the menu,
+// the display updates, the result, and the two button dispatchers. Called by GameMgr, the
+// board, the bar, DataMgr and every button of the layouts (bound by name at start).
 #pragma once
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "board/tile_type.h"
+#include "ui/batter_item.h"
+#include "ui/canvas_records.h"
+#include "ui/multiplier_item.h"
+#include "ui/stars_item.h"
+
+class PopupItem;
+class ParticleItem;
+
+namespace platform {
+class App;
+}
 
 // The five screens, as indices into the views.
 enum class GAME_VIEW : int { LOADING = 0, MENU = 1, CHALLENGE = 2, GAME = 3, ARCADE = 4 };
+inline constexpr int kViewCount = 5;
 
 // The twenty popups; NONE closes.
 enum class GAME_POPUP : int {
     SETTING = 0, GIFT, GIFT_1, GIFT_2, MISSION, SHOP, RANKING, RULE, PROP, LVUP, SELECTED, RESULT,
     INSTALLED, COMMONUSE, VITALITY, FIRSTGIFT, DAILY, BOX, ARCADERESULT, ARCADEUNLOCK, NONE = 20,
 };
+inline constexpr int kPopupCount = 20;
+
+const char* GameViewName(GAME_VIEW v);    // "MENU"
+const char* GamePopupName(GAME_POPUP p);  // "RESULT"
+// The root widget name of each view and popup in data/ui/ ("Menu", "Rules", ...).
+const char* ViewRootName(GAME_VIEW v);
+const char* PopupRootName(GAME_POPUP p);
 
 class CanvasMgr {
 public:
     inline static CanvasMgr* Instance = nullptr;
 
-    CanvasMgr() { Instance = this; }
-    ~CanvasMgr() {
-        if (Instance == this) Instance = nullptr;
-    }
+    // root holds the loaded layouts; both outlive the manager. Bind must run before use.
+    CanvasMgr(platform::App& app, platform::Widget& root);
+    ~CanvasMgr();
+    CanvasMgr(const CanvasMgr&) = delete;
+    CanvasMgr& operator=(const CanvasMgr&) = delete;
 
-    // What the minimal controller remembers, so that the flow can be followed without widgets.
+    // Binds every view, popup and info record by path and every button to its dispatcher.
+    // "" when the layout is complete; else one line per file naming every missing widget.
+    std::string Bind();
+
+    // The scene references (canvas_records.h), in declaration order.
+    std::array<Widget*, kViewCount> views{};
+    std::array<Widget*, kPopupCount> popups{};
+    Menu_Info menu_Info;
+    Loading_Info load_Info;
+    Game_Info game_Info;
+    Select_Info select_Info;
+    Result_Info result_Info;
+    std::array<Game_Prop, 4> props;
+    ImageWidget* Img_PropFx = nullptr;
+    std::array<Widget*, 4> text_Fxs{};
+    Installed_Info installed_Info;
+    CommonUse_Info commomUse_Info;
+    BoxReward_Info boxReward_Info;
+    Arcade_Info arcade_Info;
+
+    // The widgets of the in-game screen (GameMgr.batter / stars point here) and the result dial.
+    BatterItem batter;
+    StarsItem stars;
+    MultiplierItem multiplier;
+
+    // What is on display, kept in step with the widgets (for the flow's tests and automation).
     GAME_VIEW view = GAME_VIEW::LOADING;
-    std::vector<GAME_POPUP> open_Popups;
+    std::vector<GAME_POPUP> open_Popups;  // in GAME_POPUP order
 
-    // The in-game prop badges and the menu's prop counts.
-    void Update_Prop() {}
-    // The menu's vitality count.
-    void Update_Vitality() {}
-    // The in-game star counter (game_Info.text_Stars); DataMgr.Game_Stars writes it.
-    void Set_StarsText(const std::string& /*text*/) {}
-
-    void Show_GameView(GAME_VIEW v) { view = v; }
-    void Show_GamePopup(GAME_POPUP popup, bool single) {
-        if (popup == GAME_POPUP::NONE) {
-            if (single) open_Popups.clear();
-            else if (!open_Popups.empty()) open_Popups.pop_back();
-            return;
-        }
-        if (single) open_Popups.clear();
-        open_Popups.push_back(popup);
-    }
-    // The loading bar; when full it runs Game_Menu or Arcade_Goto (canvas_mgr_stub.cpp).
+    // Views and popups (canvas_mgr.cpp).
+    void Show_GameView(GAME_VIEW v);
+    void Show_GamePopup(GAME_POPUP popup, bool single);
     void Show_Loading();
-    void Show_Menu() { Show_GameView(GAME_VIEW::MENU); Show_GamePopup(GAME_POPUP::NONE, true); }
-    void Show_Game(RULE_TYPE /*rule*/) { Show_GameView(GAME_VIEW::GAME); Show_GamePopup(GAME_POPUP::NONE, true); }
-    void Show_Arcade() { Show_GameView(GAME_VIEW::ARCADE); Show_GamePopup(GAME_POPUP::NONE, true); }
-    void Show_ArcedeResult(bool /*win*/) { Show_GamePopup(GAME_POPUP::ARCADERESULT, true); }
-    // The revive offer: title by cause, stars at stake.
-    void Show_Selected(bool /*timeEnd*/) { Show_GamePopup(GAME_POPUP::SELECTED, true); }
-    void Show_Result(bool /*win*/) { Show_GamePopup(GAME_POPUP::RESULT, true); }
-    // The fly-in of prop `index` (0..3); `action` runs when it lands, 0.85 s of game time later.
+    void Show_Menu();
+    void Show_Game(RULE_TYPE rule);
+    void Show_Arcade();
+    void Show_ArcedeResult(bool win);
+    void Updata_Installed();
+    void Updata_CommonUse();
+    void Set_BoxReward(BoxType type);
+    void PlaySound();
+    void ChangeState(int state);
+    // Waits `delay` seconds of real time, then runs `action` if set.
+    void DelayCoroutine(float delay, std::function<void()> action);
+
+    // The display (canvas_display.cpp).
+    void Update_Timer();
+    void Update_Prop();
+    void Update_PropInfo();
+    void Update_TileInfo(bool init);
+    void Set_LevelInfo(RULE_TYPE rule);
+    void Update_Vitality();
+    void Set_StarsText(const std::string& text);
+    void Show_MatchFX(int type, bool showFx);
+    void Update_ArcadeFill(int count);
+    void Update_ArcadeLevel();
+    void Show_Selected(bool timeEnd);
     void Show_PropFX(int index, std::function<void()> action);
-    // A meld's caption, sound, combo and stars (type: CHI 0, PENG 1, GANG 2).
-    void Show_MatchFX(int /*type*/, bool /*showFx*/) {}
-    void Update_TileInfo(bool /*init*/) {}
-    void Update_Timer() {}
-    void Update_PropInfo() {}
-    // The prop area and prop popup buttons ("Prop_1", "UseProp_1", "GetProp_1", "PropClose").
+    void Set_PropContent(int index);
+    // The clock text of t seconds ("12:00", "09:59", "00:00" below zero).
+    static std::string TimerText(float t);
+
+    // The result (canvas_result.cpp).
+    void Show_Result(bool win);
+    // The star multiplier after its video: the deal's stars count currentBase times.
+    void MultiplierReward();
+
+    // The button dispatchers (canvas_buttons.cpp). A name not in the table only clicks.
+    void Button_Click(const std::string& name);
     void Prop_Click(const std::string& name);
-    void Set_PropContent(int /*index*/) {}
+    bool KnowsButton(const std::string& name) const;
+
+    platform::App& App() { return app_; }
+    platform::Widget& Root() { return root_; }
+
+private:
+    void BuildButtonTable();
+    void BindButtons(platform::Widget& w);
+    void Pulse(Widget* w);
+    void BonusGiftDraw();
+    void OpenResultBox();
+    void GrantArcadeReward();
+
+    platform::App& app_;
+    platform::Widget& root_;
+    GAME_POPUP popup_Single = GAME_POPUP::NONE;
+    int min = 0, sec = 0;
+    std::string str_Min, str_Sec;
+    glm::vec3 Vec3_Scale{1.5f, 1.5f, 1.0f};
+    std::map<std::string, std::function<void()>> buttons_;
+    std::vector<std::unique_ptr<Widget>> standIns_;
+    std::array<std::unique_ptr<PopupItem>, kPopupCount> popupItems_;
+    std::unique_ptr<ParticleItem> celebration_;
 };

@@ -31,6 +31,9 @@ TEST(SdlAudio, ThreeChannelsOnTheSilentDriver) {
     audio->SetMusicMuted(false);
     EXPECT_TRUE(audio->MusicPlaying());
 
+    // The names still reach the automation "events" command.
+    EXPECT_EQ(audio->Drain(), (std::vector<std::string>{"CREATE", "CLICK", "TILE", "BGM"}));
+
     audio->PlayOnce("NO_SUCH_CLIP");  // ignored, not a crash
     audio->PlayLoop("NO_SUCH_CLIP");
     EXPECT_FALSE(audio->LoopPlaying());

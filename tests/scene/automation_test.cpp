@@ -60,7 +60,9 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"clock","advance":"soon"})", "must be a number");
     ExpectError(R"({"cmd":"tap"})", "\"tile\" is missing");
     ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
-    for (const char* later : {"click", "pointer", "key", "ui"})
+    ExpectError(R"({"cmd":"click"})", "\"button\" is missing");
+    ExpectError(R"({"cmd":"click","button":"NoSuchButton"})", "NoSuchButton");
+    for (const char* later : {"pointer", "key"})
         ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());

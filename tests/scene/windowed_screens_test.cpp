@@ -15,6 +15,8 @@
 #include "platform/render/screenshot.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
+#include "ui/ui_scene.h"
+#include "platform/widget_input.h"
 
 using platform::render::Image;
 
@@ -54,6 +56,9 @@ protected:
         Run(3.0);
         Game().mode = GAME_MODE::LEVEL;
         Game().Game_Ready(false, false, false);
+        Run(2.0);
+        // The rules of the level come first; the player closes them as usual.
+        EXPECT_EQ(platform::ClickButton(scene_->ui->canvas, "RuleClose"), "");
     }
     void Run(double seconds) { scene_->app.RunFor(seconds); }
 
@@ -101,13 +106,36 @@ protected:
 WindowedView* WindowedScreens::view_ = nullptr;
 std::string WindowedScreens::error_;
 
+// The loading screen: the title over its backdrop and the bar filling.
+TEST_F(WindowedScreens, Loading) {
+    Run(0.4);
+    Image img = Shot("loading.png");
+    EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(Share(img, {200, 560, 680, 160}, Light), 0.08) << "the title \"Quorbel\"";
+    EXPECT_EQ(Share(img, {40, 300, 120, 120}, Light), 0.0) << "nothing light beside it";
+}
+
+TEST_F(WindowedScreens, Menu) {
+    Run(3.0);
+    Game().Game_Menu(false);
+    Run(2.0);
+    platform::Widget& canvas = scene_->ui->canvas.Root();
+    // A welcome popup may greet the player first; the menu shows under it.
+    (void)platform::ClickButton(canvas, "FirstClose");
+    Run(0.5);
+    Image img = Shot("menu.png");
+    EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(Share(img, {0, 0, 1080, 1920}, Light), 0.01) << "texts and icons";
+}
+
 TEST_F(WindowedScreens, DealtLevelOne) {
     ToLevel();
     Run(6.0);
     Image img = Shot("level1.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {140, 500, 800, 800}, Felt), 0.3) << "the table shows around the tiles";
-    EXPECT_GT(Share(img, {0, 200, 1080, 1200}, Ivory), 0.005) << "tile faces on the table";
+    EXPECT_GT(Share(img, {0, 300, 1080, 1100}, Ivory), 0.005) << "tile faces on the table";
+    EXPECT_LE(view_->Stats().sceneDrawCalls, 20);
 }
 
 TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
@@ -119,7 +147,31 @@ TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
     Image img = Shot("level_120_groups.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {140, 400, 800, 900}, Ivory), 0.1) << "a heap of faces";
-    EXPECT_LE(view_->Stats().DrawCalls(), 30);
+    EXPECT_GE(view_->Stats().instances, 360);
+    EXPECT_LE(view_->Stats().sceneDrawCalls, 20) << "one instanced draw per kind";
+}
+
+TEST_F(WindowedScreens, ResultPopup) {
+    ToLevel();
+    Run(6.0);
+    Game().Game_Result(true, false);
+    Run(3.0);
+    Image img = Shot("result.png");
+    EXPECT_TRUE(NotBlank(img));
+    ASSERT_NE(scene_->ui->canvas.Find("Result"), nullptr);
+    EXPECT_TRUE(scene_->ui->canvas.Find("Result")->Visible());
+    const platform::Rect panel = scene_->ui->canvas.Find("Result/Panel")->CanvasRect();
+    EXPECT_GT(Share(img, {int(panel.x), int(panel.y), int(panel.w), int(panel.h)}, Light), 0.2)
+        << "the light panel of the popup";
+}
+
+// The first launch opens the arcade round: the grid of tiles over the coin pusher.
+TEST_F(WindowedScreens, ArcadeRound) {
+    Run(5.0);
+    ASSERT_TRUE(GameMgr::CompareMode(GAME_MODE::ARCADE));
+    Image img = Shot("arcade.png");
+    EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(Share(img, {0, 300, 1080, 1200}, Ivory), 0.05) << "grid tiles";
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The result popup: the win and loss pages, the stars added to the totals and the star box,
+// the reward box or the bonus-gift draw after 0.5 s, and the star multiplier's payment.
+// GameMgr.Game_Result calls Show_Result; the button "MultiplierReward" pays the multiplier.
+#include "game/game_mgr.h"
+#include "game/level_mgr.h"
+#include "platform/app.h"
+#include "platform/random.h"
+#include "platform/widget.h"
+#include "progress/box_mgr.h"
+#include "progress/data_mgr.h"
+#include "progress/gift_mgr.h"
+#include "ui/canvas_mgr.h"
+#include "ui/localization_manager.h"
+#include "ui/reward_mgr.h"
+#include "ui/sound_mgr.h"
+
+namespace {
+void Show(Widget* w, bool on) {
+    if (w) w->SetActive(on);
+}
+}  // namespace
+
+void CanvasMgr::Pulse(Widget* w) {
+    if (!w) return;
+    app_.tweens.Kill(w);
+    const glm::vec3 peak = Vec3_Scale;
+    app_.tweens.Value(glm::vec3(w->scale, 1.0f), peak, 0.2f, [w](glm::vec3 s) { w->scale = {s.x, s.y}; })
+        .Owner(w)
+        .OnComplete([this, w, peak] {
+            app_.tweens.Value(peak, glm::vec3(1.0f), 0.2f, [w](glm::vec3 s) { w->scale = {s.x, s.y}; }).Owner(w);
+        });
+}
+
+void CanvasMgr::Show_Result(bool win) {
+    const bool level = GameMgr::CompareMode(GAME_MODE::LEVEL);
+    Show(result_Info.obj_Win, win);
+    Show(result_Info.obj_Fail, !win);
+    Show(result_Info.obj_LevelBtns, level);
+    Show(result_Info.obj_ChallengeBtns, GameMgr::CompareMode(GAME_MODE::CHALLENGE));
+    if (win) {
+        SoundMgr::PlayOneShot(Clips::WIN);
+        const int stars = DataMgr::Game_Stars();
+        BoxMgr::StarCount += stars;
+        DataMgr::TotalStars(DataMgr::TotalStars() + stars);
+        result_Info.text_WinTitles->text = Tr(level ? "result_win_level" : "result_win_challenge");
+        // Both offers sit on the win page at one place; the one of the mode being played shows.
+        Show(result_Info.obj_LevelReward, level);
+        Show(result_Info.obj_ChallengeReward, !level);
+        result_Info.text_Stars->text = "x" + std::to_string(stars);
+        Pulse(result_Info.text_Stars);
+        DelayCoroutine(0.5f, [this] {
+            if (GameMgr::BoxReward)
+                OpenResultBox();
+            else
+                BonusGiftDraw();
+        });
+    } else {
+        result_Info.text_FailTitles->text = Tr(level ? "result_fail_level" : "result_fail_challenge");
+        SoundMgr::PlayOneShot(Clips::FAIL);
+    }
+    Show_GamePopup(GAME_POPUP::RESULT, true);
+    if (win) multiplier.SetMultiplier(true);
+}
+
+void CanvasMgr::BonusGiftDraw() {
+    GiftMgr* g = GiftMgr::Instance;
+    if (!g) return;
+    if (platform::Random::Range(0, 10) < g->prob_G2) g->ShowGift_2();
+}
+
+void CanvasMgr::OpenResultBox() {
+    const int level = DataMgr::Level();
+    if (LevelMgr::Instance) LevelMgr::Instance->AddRewardDate(level);
+    std::array<int32_t, 4> items{1, 1, 1, 1};
+    if (GameMgr::CompareMode(GAME_MODE::CHALLENGE)) {
+        items = platform::Random::Range(0, 2) == 0 ? std::array<int32_t, 4>{0, 2, 2, 0}
+                                                   : std::array<int32_t, 4>{2, 0, 0, 2};
+    } else if (level == 2 || level == 4 || level == 6 || level == 8) {
+        items = {0, 0, 0, 0};
+        items[level / 2 - 1] = 2;
+    }
+    Reward_Param p;
+    p.items = items;
+    p.callback_Confirm = [this, items] {
+        for (int i = 0; i < 4; ++i)
+            if (items[i]) DataMgr::Prop_Count(i + 1, DataMgr::Prop_Count(i + 1) + items[i]);
+        Update_PropInfo();
+    };
+    p.callback_Gift = [this] { BonusGiftDraw(); };
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowBoxReward(p);
+}
+
+void CanvasMgr::MultiplierReward() {
+    DataMgr::Rewarded_Count(DataMgr::Rewarded_Count() + 1);
+    multiplier.SetMultiplier(false);
+    const int m = multiplier.currentBase;
+    Show(result_Info.obj_LevelReward, false);
+    Show(result_Info.obj_ChallengeReward, false);
+    const int stars = DataMgr::Game_Stars();
+    result_Info.text_Stars->text = "x" + std::to_string(m * stars);
+    DataMgr::TotalStars(DataMgr::TotalStars() + stars * (m - 1));
+    BoxMgr::StarCount += stars * (m - 1);
+    Pulse(result_Info.text_Stars);
+}

@@ -1,0 +1,183 @@
+// UiScene: loading the layouts and the translation table, creating the screen managers in
+// order, the settings popup's own buttons, and the automation commands of the overlay.
+#include "ui/ui_scene.h"
+
+#include "bridge/constant.h"
+#include "game/game_mgr.h"
+#include "platform/app.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/widget_loader.h"
+#include "scene/automation.h"
+#include "ui/canvas_mgr.h"
+#include "ui/control_tool.h"
+#include "ui/localization_manager.h"
+#include "ui/message_mgr.h"
+#include "ui/reward_mgr.h"
+#include "ui/shake_tip_item.h"
+#include "ui/sound_mgr.h"
+#include "ui/transition_item.h"
+
+UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& dataDir,
+                 std::unique_ptr<platform::Audio> audio)
+    : app_(app), audio_(std::move(audio)) {
+    if (!audio_) {
+        auto rec = std::make_unique<platform::RecordingAudio>();
+        recorder_ = rec.get();
+        audio_ = std::move(rec);
+    } else {
+        // A real device that also records (windowed play) still reports its clips.
+        recorder_ = dynamic_cast<platform::RecordingAudio*>(audio_.get());
+    }
+    AddError(platform::LoadUiFolder(dataDir + "/ui", canvas.Root()));
+
+    platform::Resources res(dataDir);
+    const auto lang = res.LoadText("My/lang");
+    if (!lang) AddError("My/lang: the translation table " + dataDir + "/My/lang.txt cannot be read");
+    LocalizationManager::Setup(&prefs, lang.value_or(""), [] { return Constant::instance().getChannel(); });
+    AddError(LocalizationManager::GetInstance().loadError);
+
+    sound = std::make_unique<SoundMgr>(audio_.get());
+    canvasMgr = std::make_unique<CanvasMgr>(app, canvas.Root());
+    AddError(canvasMgr->Bind());
+    messages = std::make_unique<MessageMgr>();
+    AddError(messages->Setup(&app, canvas.Root()));
+    rewards = std::make_unique<RewardMgr>();
+    AddError(rewards->Setup(&app, canvas.Root()));
+    transition = std::make_unique<TransitionItem>();
+    AddError(transition->Setup(&app, canvas.Root()));
+    BindSettings();
+    for (const char* path : {"Game/Props/Prop_1", "Game/Props/Prop_2", "Game/Props/Prop_3", "Game/Props/Prop_4"}) {
+        auto tip = std::make_unique<ShakeTipItem>();
+        tip->Setup(&app, canvas.Find(path));
+        shakeTips.push_back(std::move(tip));
+    }
+
+    app.AddFrameHandler("LocalizationText", [this] {
+        RefreshLocalizedTexts(canvas.Root());
+        RefreshLocalizedImages(canvas.Root());
+    });
+    if (!error_.empty()) platform::Log::Always(error_);
+}
+
+UiScene::~UiScene() {
+    app_.RemoveFrameHandler("LocalizationText");
+    app_.routines.StopAll(canvasMgr.get());
+    if (GameMgr* g = GameMgr::Instance) {
+        g->controls.clear();
+        g->shakeTips.clear();
+        if (canvasMgr && g->batter == &canvasMgr->batter) g->batter = nullptr;
+        if (canvasMgr && g->stars == &canvasMgr->stars) g->stars = nullptr;
+        if (canvasMgr && g->multiplier == &canvasMgr->multiplier) g->multiplier = nullptr;
+        if (g->transition == transition.get()) g->transition = nullptr;
+    }
+    shakeTips.clear();
+    transition.reset();
+    rewards.reset();
+    messages.reset();
+    canvasMgr.reset();
+    sound.reset();
+    LocalizationManager::Reset();
+}
+
+void UiScene::AddError(const std::string& e) {
+    if (e.empty()) return;
+    if (!error_.empty()) error_ += "\n";
+    error_ += e;
+}
+
+void UiScene::BindSettings() {
+    struct Switch {
+        const char* name;
+        CONTROL_TYPE type;
+    };
+    for (Switch s : {Switch{"Sound", CONTROL_TYPE::SOUND}, Switch{"Music", CONTROL_TYPE::MUSIC},
+                     Switch{"Vibration", CONTROL_TYPE::VIBRATION}}) {
+        const std::string path = std::string("Setting/Panel/Switch") + s.name;
+        auto* button = canvas.Find(path) ? canvas.Find(path)->As<platform::ButtonWidget>() : nullptr;
+        if (!button) {
+            AddError("data/ui/setting.json: missing widget " + path + ".");
+            continue;
+        }
+        auto tool = std::make_unique<ControlTool>(s.type, button, button->Child("Off"), button->Child("On"));
+        ControlTool* t = tool.get();
+        button->RemoveAllListeners();
+        button->AddListener([t] { t->Clicked(); });
+        controls.push_back(std::move(tool));
+    }
+    auto* lang = canvas.Find("Setting/Panel/LanguageSwitch");
+    if (auto* b = lang ? lang->As<platform::ButtonWidget>() : nullptr) {
+        b->RemoveAllListeners();
+        b->AddListener([] {
+            SoundMgr::PlayOneShot(Clips::CLICK);
+            auto& m = LocalizationManager::GetInstance();
+            m.setLang(m.language == LocalizationManager::chinese ? LocalizationManager::english
+                                                                 : LocalizationManager::chinese);
+        });
+    } else {
+        AddError("data/ui/setting.json: missing widget Setting/Panel/LanguageSwitch.");
+    }
+}
+
+void UiScene::AttachGame() {
+    GameMgr* g = GameMgr::Instance;
+    if (!g) return;
+    g->batter = &canvasMgr->batter;
+    g->stars = &canvasMgr->stars;
+    g->multiplier = &canvasMgr->multiplier;
+    g->transition = transition.get();
+    g->controls.clear();
+    for (auto& c : controls) g->controls.push_back(c.get());
+    g->shakeTips.clear();
+    for (auto& s : shakeTips) g->shakeTips.push_back(s.get());
+}
+
+void UiScene::RegisterAutomation(Automation& automation) {
+    using Json = Automation::Json;
+    automation.AddCommand("click", [this](const Json& req) -> Json {
+        std::string button;
+        Json error;
+        if (!Automation::RequireString(req, "button", button, error)) return error;
+        const std::string why = platform::ClickButton(canvas, button);
+        if (!why.empty()) return Automation::Fail(why);
+        return Json::object();
+    });
+    automation.AddCommand("ui", [this](const Json&) -> Json {
+        Json list = Json::array();
+        for (const auto& w : platform::Describe(canvas.Root())) {
+            Json j;
+            j["path"] = w.path;
+            j["kind"] = w.kind;
+            if (w.kind == "text") j["text"] = w.text;
+            if (w.fill) j["fill"] = *w.fill;
+            if (w.interactable) j["interactable"] = *w.interactable;
+            j["rect"] = {w.rect.x, w.rect.y, w.rect.w, w.rect.h};
+            list.push_back(j);
+        }
+        return {{"widgets", list}};
+    });
+    automation.AddStateContributor([this](Json& s) {
+        s["view"] = GameViewName(canvasMgr->view);
+        Json p = Json::array();
+        for (GAME_POPUP id : canvasMgr->open_Popups) p.push_back(GamePopupName(id));
+        s["popups"] = p;
+        Json r = Json::array();
+        if (rewards->OtherShown()) r.push_back("OTHER");
+        if (rewards->BoxShown()) r.push_back("BOX");
+        if (rewards->PropShown()) r.push_back("PROP");
+        s["reward_popups"] = r;
+        s["language"] = LocalizationManager::GetInstance().language;
+    });
+    automation.AddEventSource("sounds", [this]() -> Json {
+        Json list = Json::array();
+        if (recorder_)
+            for (auto& clip : recorder_->Drain()) list.push_back(clip);
+        return list;
+    });
+    automation.AddEventSource("messages", [this]() -> Json {
+        Json list = Json::array();
+        for (auto& m : messages->DrainShown()) list.push_back(m);
+        return list;
+    });
+}

@@ -1,0 +1,120 @@
+// End to end through the automation protocol only: a fresh install's second launch opens the
+// menu; "LevelMode" starts level 1, the rules close, taps clear the table, the result shows the
+// stars, "Next" lands in level 2 with one vitality fewer.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scene/main_scene.h"
+
+namespace {
+using Json = Automation::Json;
+
+struct Session {
+    std::unique_ptr<MainScene> scene;
+    explicit Session(const std::string& saveDir) {
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        o.saveDir = saveDir;
+        auto opened = MainScene::Open(o);
+        EXPECT_EQ(opened.error, "");
+        scene = std::move(opened.scene);
+    }
+    Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
+    Json State() { return Ask({{"cmd", "state"}}); }
+    void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
+    Json Click(const std::string& b) { return Ask({{"cmd", "click"}, {"button", b}}); }
+    bool Popup(const Json& state, const std::string& name) {
+        for (auto& p : state["popups"])
+            if (p == name) return true;
+        return false;
+    }
+    std::string TextAt(const std::string& path) {
+        const Json widgets = Ask({{"cmd", "ui"}})["widgets"];
+        for (auto& w : widgets)
+            if (w["path"] == path) return w.value("text", "");
+        return "<not shown>";
+    }
+};
+
+// Taps three tiles of one face at a time (level 1 clears triplets of equal tiles).
+bool ClearTableByTaps(Session& s) {
+    for (int round = 0; round < 60; ++round) {
+        Json st = s.State();
+        if (st["tiles"].empty() && st["bar"]["tiles"].empty()) return true;
+        std::map<std::string, int> inBar;
+        for (auto& t : st["bar"]["tiles"]) ++inBar[t["face"].get<std::string>()];
+        std::map<std::string, std::vector<int>> free;
+        for (auto& t : st["tiles"])
+            if (t["state"] == "NORMAL" && t["visible"] == true) free[t["face"]].push_back(t["id"]);
+        bool tapped = false;
+        for (auto& [face, ids] : free) {
+            const int need = 3 - inBar[face];
+            if (need <= 0 || static_cast<int>(ids.size()) < need) continue;
+            for (int i = 0; i < need; ++i) {
+                Json a = s.Ask({{"cmd", "tap"}, {"tile", ids[i]}});
+                if (!a["picked"].is_null()) tapped = true;
+                s.Step(0.3);
+            }
+            break;
+        }
+        if (!tapped) s.Step(0.5);  // let the heap settle and look again
+        s.Step(0.6);
+    }
+    return false;
+}
+}  // namespace
+
+TEST(EndToEnd, MenuToAWonLevelAndOnToTheNext) {
+    const std::string dir = (std::filesystem::temp_directory_path() / "quorbel_e2e_screens").string();
+    std::filesystem::remove_all(dir);
+    {
+        Session first(dir);  // a fresh install opens on the arcade round
+        first.Step(3.0);
+        EXPECT_EQ(first.State()["view"], "ARCADE");
+    }
+    Session s(dir);
+    s.Step(3.0);
+    Json st = s.State();
+    ASSERT_EQ(st["view"], "MENU");
+    ASSERT_EQ(st["state"], "MENU");
+    const int vitality = st["vitality"];
+
+    ASSERT_EQ(s.Click("LevelMode")["ok"], true);
+    s.Step(3.0);
+    st = s.State();
+    EXPECT_EQ(st["view"], "GAME");
+    EXPECT_EQ(st["level"], 1);
+    EXPECT_EQ(st["vitality"], vitality - 1);
+    ASSERT_TRUE(s.Popup(st, "RULE")) << st.dump();
+    ASSERT_EQ(s.Click("RuleClose")["ok"], true);
+    EXPECT_EQ(s.Ask({{"cmd", "events"}})["messages"], Json::array({"点击选择麻将，进行匹配消除"}));
+    s.Step(1.0);
+
+    ASSERT_TRUE(ClearTableByTaps(s));
+    s.Step(2.5);
+    st = s.State();
+    ASSERT_TRUE(s.Popup(st, "RESULT")) << st.dump();
+    const int stars = st["game_stars"];
+    EXPECT_GE(stars, 5);  // five melds pay at least one star each
+    EXPECT_EQ(st["total_stars"], stars);
+    EXPECT_EQ(st["level_unlocks"], 2);
+    EXPECT_EQ(s.TextAt("Result/Panel/Win/Stars"), "x" + std::to_string(stars));
+    EXPECT_EQ(s.TextAt("Result/Panel/Win/WinTitle"), "恭喜通关");
+
+    s.Step(2.0);  // a box or a bonus gift may follow; close whatever came
+    st = s.State();
+    for (auto& r : st["reward_popups"])
+        if (r == "BOX") s.Click("Rewards/BoxReward/Buttons/BoxReward");
+    if (s.Popup(st, "GIFT_2")) s.Click("Gift2Close");
+    const int before = s.State()["vitality"];
+    ASSERT_EQ(s.Click("Next")["ok"], true) << s.State().dump();
+    s.Step(3.0);
+    st = s.State();
+    EXPECT_EQ(st["level"], 2);
+    EXPECT_EQ(st["vitality"], before - 1);
+    EXPECT_EQ(st["view"], "GAME");
+    std::filesystem::remove_all(dir);
+}

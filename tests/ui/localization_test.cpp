@@ -1,0 +1,95 @@
+// The translation table's line format, the first language by channel, the language switch with
+// the texts that follow it, and the sound switches.
+#include "platform/audio.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "progress/data_mgr.h"
+#include "ui/localization_manager.h"
+#include "ui/sound_mgr.h"
+#include "ui_fixture.h"
+
+TEST(LangTable, LineFormat) {
+    LangTable t = ParseLangTable("a=甲=A\nb=乙=B=extra\nc=丙=C\r");
+    EXPECT_EQ(t.error, "");
+    EXPECT_EQ(t.dic1["b"], "乙");
+    EXPECT_EQ(t.dic2["b"], "B");  // a fourth field is ignored
+    EXPECT_EQ(t.dic2["c"], "C\r");  // a carriage return belongs to its field
+    EXPECT_EQ(ParseLangTable("a=甲=A\n").error, "");  // an editor's final line feed
+
+    const std::pair<const char*, const char*> broken[] = {
+        {"a=甲=A\n\nb=乙=B", "line 2: empty line"},
+        {"a=甲=A\nb=乙", "line 2: has 2 field(s)"},
+        {"=甲=A", "line 1: empty key"},
+        {"a=甲=A\na=又=Again", "line 2: key 'a' already defined on line 1"},
+    };
+    for (auto [text, problem] : broken) {
+        LangTable b = ParseLangTable(text);
+        EXPECT_NE(b.error.find(problem), std::string::npos) << text << " -> " << b.error;
+        EXPECT_EQ(b.dic1.count("a"), text[0] == '=' ? 0u : 1u) << "good lines are kept";
+    }
+}
+
+TEST(LangTable, TheShippedTableIsSound) {
+    platform::Resources res(QUORBEL_SOURCE_DATA_DIR);
+    auto text = res.LoadText("My/lang");
+    ASSERT_TRUE(text);
+    LangTable t = ParseLangTable(*text);
+    EXPECT_EQ(t.error, "");
+    for (auto& [key, zh] : t.dic1) {
+        EXPECT_FALSE(zh.empty()) << key;
+        EXPECT_FALSE(t.dic2[key].empty()) << key;
+    }
+}
+
+TEST(Localization, FirstLanguageFollowsTheChannel) {
+    const std::pair<const char*, const char*> cases[] = {{"overseas", "en"}, {"xiaomi", "zh"}, {"none", "zh"}};
+    for (auto [channel, lang] : cases) {
+        auto prefs = platform::Prefs::InMemory();
+        std::string ch = channel;
+        LocalizationManager::Setup(prefs.get(), "hi=你好=Hello", [ch] { return ch; });
+        EXPECT_EQ(LocalizationManager::GetInstance().language, lang) << channel;
+        EXPECT_EQ(prefs->GetString("lang", ""), lang);
+        // A stored choice wins over the channel.
+        prefs->SetString("lang", "zh");
+        LocalizationManager::Setup(prefs.get(), "hi=你好=Hello", [] { return std::string("overseas"); });
+        EXPECT_EQ(Tr("hi"), "你好");
+    }
+    LocalizationManager::Reset();
+}
+
+TEST_F(UiFixture, TheLanguageButtonSwitchesEveryText) {
+    EXPECT_EQ(Text("Menu/Center/LevelMode/Label"), "开始游戏");
+    C().Button_Click("Setting");
+    Step(0.4);
+    EXPECT_EQ(Click("LanguageSwitch"), "");
+    Step(0.05);
+    EXPECT_EQ(scene->prefs->GetString("lang", ""), "en");
+    EXPECT_EQ(Text("Menu/Center/LevelMode/Label"), "Play");
+    EXPECT_EQ(Text("Setting/Panel/Title"), "Settings");
+    DataMgr::Level(3);
+    C().Show_Menu();
+    EXPECT_EQ(C().menu_Info.text_MenuLevel->text, "Level 3");
+}
+
+TEST_F(UiFixture, SoundSwitchesFollowTheSettings) {
+    Events();
+    C().Button_Click("Setting");
+    Step(0.4);
+    EXPECT_EQ(Click("SwitchSound"), "");  // off: silent
+    EXPECT_FALSE(DataMgr::Sound());
+    Events();
+    SoundMgr::PlayOneShot(Clips::TILE);
+    SoundMgr::PlayLong(Clips::CREATE);
+    EXPECT_EQ(Events()["sounds"], Json::array());
+    auto* rec = scene->ui->Recorder();
+    ASSERT_TRUE(rec);
+    EXPECT_TRUE(rec->MusicPlaying());
+    EXPECT_EQ(Click("SwitchMusic"), "");
+    EXPECT_FALSE(rec->MusicPlaying());
+    EXPECT_EQ(Click("SwitchMusic"), "");
+    EXPECT_TRUE(rec->MusicPlaying());
+    EXPECT_EQ(rec->Music(), "BGM");
+    EXPECT_EQ(Click("SwitchSound"), "");  // on: it clicks
+    EXPECT_EQ(Events()["sounds"], Json::array({"CLICK"}));
+    EXPECT_EQ(SoundMgr::GetClip(15), "");
+}
