@@ -15,6 +15,7 @@
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
 #include "platform/log.h"
+#include "platform/render/mesh_kinds.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "progress/box_mgr.h"
@@ -183,6 +184,15 @@ void MainScene::BuildTable() {
         physics.AddBody(*wall, still);
     }
     platform::Node* bar = root->CreateChild("TileBar");
+    if (!sceneData.slots.empty()) {
+        // The bar's body under all eight places, so the bought ones have somewhere to appear.
+        platform::Node* tray = bar->CreateChild("Tray");
+        const glm::vec3 first = sceneData.slots.front(), last = sceneData.slots.back();
+        tray->localPosition = (first + last) * 0.5f - glm::vec3(0.0f, 0.55f, 0.0f);
+        tray->localScale = glm::vec3(std::abs(last.x - first.x) + sceneData.slotSize.x + 0.5f, 0.2f,
+                                     sceneData.slotSize.z + 0.5f);
+        tray->meshKind = platform::render::kMeshTray;
+    }
     for (size_t i = 0; i < sceneData.slots.size(); ++i) {
         platform::Node* slot = bar->CreateChild("Slot" + std::to_string(i + 1));
         slot->localPosition = sceneData.slots[i] - glm::vec3(0.0f, 0.4f, 0.0f);
