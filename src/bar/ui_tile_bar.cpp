@@ -3,7 +3,14 @@
 
 #include "bar/tile_bar.h"
 #include "bridge/constant.h"
+#include "platform/camera.h"
 #include "progress/data_mgr.h"
+
+void UITileBar::Place(const platform::Camera& camera, glm::vec3 obj_Bar, glm::vec3 obj_Slot7, glm::vec3 obj_Slot8) {
+    pos_Bar = camera.WorldToScreen(obj_Bar).canvas;
+    pos_Slot7 = camera.WorldToScreen(obj_Slot7).canvas;
+    pos_Slot8 = camera.WorldToScreen(obj_Slot8).canvas;
+}
 
 void UITileBar::Init() {
     obj_Slot7Reward = true;

@@ -6,6 +6,7 @@
 
 #include "arcade/arcade_mgr.h"
 #include "bar/tile_bar.h"
+#include "bar/ui_tile_bar.h"
 #include "board/pool_mgr.h"
 #include "board/tile_look.h"
 #include "board/tile_mgr.h"
@@ -218,6 +219,11 @@ void MainScene::Begin() {
                     s->SetActive(tileBar && tileBar->slot_Extra > i - 6);
     });
     app.routines.Start(this, "VitalityTicks", VitalityTicks());
+    {
+        const auto& slots = sceneData.slots;
+        const glm::vec3 middle = (slots.front() + slots[5]) * 0.5f;
+        tileBar->slot_TileBar->Place(camera, middle, slots[6], slots[7]);
+    }
     RegisterTableAutomation(*this);
     ui->RegisterAutomation(automation);
 

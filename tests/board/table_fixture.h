@@ -29,8 +29,10 @@ struct TableFixture : ::testing::Test {
         game = GameMgr::Instance;
         Run(3.0);  // loading and the first launch's arcade round
         game->mode = GAME_MODE::LEVEL;
+        game->Change_Camera();
         game->state = GAME_STATE::GAME;
         game->timer = 600;
+        scene->app.routines.StopNamed(game, "TimerCoroutine");  // the arcade clock of the first launch
         DataMgr::Level_Lv = 1;
     }
     void Run(double seconds) { scene->app.RunFor(seconds); }
