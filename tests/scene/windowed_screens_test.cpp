@@ -147,7 +147,7 @@ TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
     Image img = Shot("level_120_groups.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {140, 400, 800, 900}, Ivory), 0.1) << "a heap of faces";
-    EXPECT_GE(view_->Stats().instances, 360);
+    EXPECT_GE(scene_->tileMgr->tiles_All.size(), 240u) << "120 melds of two or three tiles";
     EXPECT_LE(view_->Stats().sceneDrawCalls, 20) << "one instanced draw per kind";
 }
 
