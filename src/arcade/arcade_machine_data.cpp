@@ -100,7 +100,6 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     if (const Json* c = r.Object(j, "camera", top)) {
         r.Vec3(*c, "position", "camera", d.cameraPosition);
         r.Vec3(*c, "euler", "camera", d.cameraEuler);
-        r.Number(*c, "fieldOfView", "camera", d.cameraFieldOfView);
     }
     r.Vec3(j, "tileSpawn", top, d.tileSpawn);
     if (const Json* t = r.Object(j, "tile", top)) {

@@ -16,10 +16,11 @@ struct ArcadeBoxData {
 };
 
 struct ArcadeMachineData {
-    glm::vec3 root{0.0f};  // world position of the arcade root; everything else is local to it
+    // World position of the arcade root when no camera is given; everything else is local to
+    // it. With a camera, the root is placed so that the camera stands at cameraPosition.
+    glm::vec3 root{0.0f};
     glm::vec3 cameraPosition{0.0f, 0.0f, -70.0f};
     glm::vec3 cameraEuler{0.0f};
-    float cameraFieldOfView = 31.0f;
     glm::vec3 gravity{0.0f, -10.0f, 0.0f};
 
     glm::vec3 tileSpawn{0.0f};

@@ -27,6 +27,7 @@
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
 #include "progress/vitality_mgr.h"
+#include "scene/arcade_automation.h"
 #include "scene/table_automation.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
@@ -103,6 +104,12 @@ bool MainScene::Build() {
         startError = error;
         return false;
     }
+    auto arcadeText = resources.LoadText("arcade");
+    ArcadeMachineLoad arcadeData = arcadeText ? ParseArcadeMachine(*arcadeText) : ArcadeMachineLoad{};
+    if (!arcadeData.data) {
+        startError = arcadeText ? arcadeData.error : "the arcade data " + dataDir + "/arcade.json cannot be read";
+        return false;
+    }
     auto groupsText = resources.LoadText("TileGroups");
     if (!groupsText) {
         startError = "the resource TileGroups cannot be read from " + dataDir;
@@ -132,6 +139,7 @@ bool MainScene::Build() {
     tileMgr = std::make_unique<TileMgr>(app, physics, camera, input, sceneData.tiles, sceneData.guide);
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
+    arcadeMgr->Bind(*arcadeData.data, app, physics, *root, &camera, &input);
     ui = std::make_unique<UiScene>(app, *prefs, dataDir, std::move(audioDevice));
     if (!ui->Error().empty()) {
         startError = ui->Error();
@@ -226,6 +234,8 @@ void MainScene::Begin() {
     }
     RegisterTableAutomation(*this);
     ui->RegisterAutomation(automation);
+    arcadeMgr->Start();
+    RegisterArcadeAutomation(*this);
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     vitalityMgr->Start();

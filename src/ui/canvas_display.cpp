@@ -107,7 +107,7 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
 
 void CanvasMgr::Update_ArcadeFill(int count) {
     SetText(arcade_Info.text_Fill, TrFormat("arcade_fill", {std::to_string(count)}));
-    const int gold = ArcadeMgr::Instance ? ArcadeMgr::Instance->GoldCount : 0;
+    const int gold = ArcadeMgr::Instance ? ArcadeMgr::Instance->GoldCount() : 0;
     if (arcade_Info.img_Fill && gold > 0)
         arcade_Info.img_Fill->SetFill(static_cast<float>(count) / static_cast<float>(gold));
 }
@@ -115,9 +115,9 @@ void CanvasMgr::Update_ArcadeFill(int count) {
 void CanvasMgr::Update_ArcadeLevel() {
     SetText(arcade_Info.text_Level, TrFormat("arcade_level", {std::to_string(DataMgr::ArcadeLevel())}));
     ArcadeMgr* a = ArcadeMgr::Instance;
-    if (arcade_Info.Obj_Flag && a && a->GoldCount > 0)
+    if (arcade_Info.Obj_Flag && a && a->GoldCount() > 0)
         arcade_Info.Obj_Flag->position.x =
-            static_cast<float>(a->CollectCount) / static_cast<float>(a->GoldCount) * 400.0f;
+            static_cast<float>(a->CollectCount()) / static_cast<float>(a->GoldCount()) * 400.0f;
 }
 
 void CanvasMgr::Show_Selected(bool timeEnd) {

@@ -62,7 +62,10 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"video","outcome":"maybe"})", "\"watched\" or \"skipped\"");
     ExpectError(R"({"cmd":"click"})", "\"button\" is missing");
     ExpectError(R"({"cmd":"click","button":"NoSuchButton"})", "NoSuchButton");
-    for (const char* later : {"pointer", "key"})
+    ExpectError(R"({"cmd":"pointer","x":1,"y":2})", "\"action\" is missing");
+    ExpectError(R"({"cmd":"pointer","action":"tap","x":1,"y":2})", "\"down\", \"move\" or \"up\"");
+    ExpectError(R"({"cmd":"pointer","action":"down","y":2})", "\"x\" is missing");
+    for (const char* later : {"key"})
         ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());

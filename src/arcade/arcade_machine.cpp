@@ -1,0 +1,94 @@
+// Building the arcade scene from its data: the grid's spawn point and tile template, the
+// floor, pusher, tray, walls, gold spawn point and ingot template. Called by ArcadeMgr::Bind.
+#include "arcade/arcade_mgr.h"
+#include "game/game_mgr.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/render/mesh_kinds.h"
+
+namespace {
+
+platform::Node* Child(platform::Node& parent, const std::string& name, const glm::vec3& position) {
+    platform::Node* n = parent.CreateChild(name);
+    n->localPosition = position;
+    return n;
+}
+
+// A unit-box mesh kind is drawn scaled by its node, so the look sits on its own child.
+void AddLook(platform::Node& node, int kind, const glm::vec3& center, const glm::vec3& half) {
+    platform::Node* look = node.CreateChild(node.name + "Look");
+    look->localPosition = center;
+    look->localScale = half * 2.0f;
+    look->meshKind = kind;
+}
+
+platform::BodyDesc BoxBody(platform::BodyType type, const ArcadeBoxData& box) {
+    platform::BodyDesc d;
+    d.type = type;
+    d.friction = box.friction;
+    d.boxes.push_back({box.center, box.half, nullptr});
+    return d;
+}
+
+}  // namespace
+
+void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform::PhysicsWorld& physics,
+                     platform::Node& parent, platform::Camera* camera, platform::Input* input) {
+    data_ = data;
+    app_ = &app;
+    physics_ = &physics;
+    camera_ = camera;
+    input_ = input;
+    goldCount = data.goldCount;
+    timer = data.timer;
+    goldForce = data.goldForce;
+    BuildMachine(parent);
+}
+
+void ArcadeMgr::BuildMachine(platform::Node& parent) {
+    using platform::BodyType;
+    namespace render = platform::render;
+    const ArcadeMachineData& d = data_;
+    // The machine stands where the main camera sees it once turned to Euler (0, 0, 0), so
+    // entering the arcade only turns the camera, and leaving turns it back.
+    glm::vec3 rootPosition = d.root;
+    if (camera_ && camera_->GetNode()) rootPosition = camera_->GetNode()->WorldPosition() - d.cameraPosition;
+    root_ = Child(parent, "Arcade", glm::vec3(0.0f));
+    root_->SetWorldPosition(rootPosition);
+
+    tileSpawn = Child(*root_, "TileSpawn", d.tileSpawn);
+    tilePrefab = Child(*root_, "ArcadeTile", glm::vec3(0.0f));
+    tilePrefab->layer = d.tileLayer;
+    tilePrefab->localScale = d.tileScale;
+    tilePrefab->SetLocalEuler(d.tileEuler);
+    tilePrefab->meshKind = render::kMeshArcadeTile;
+    tilePrefab->SetActive(false);  // a template, never in play itself
+
+    platform::Node* floor = Child(*root_, "ArcadeBoard", d.floor.position);
+    AddLook(*floor, render::kMeshFloor, d.floor.center, d.floor.half);
+    physics_->AddBody(*floor, BoxBody(BodyType::Kinematic, d.floor));
+    board.Bind(floor, &app_->routines, &app_->clock);
+
+    platform::Node* pusher = Child(*root_, "ArcadePiston", d.pusher.position);
+    AddLook(*pusher, render::kMeshPusher, d.pusher.center, d.pusher.half);
+    physics_->AddBody(*pusher, BoxBody(BodyType::Kinematic, d.pusher));
+    piston.Bind(pusher, &app_->routines, &app_->clock);
+
+    platform::Node* tray = Child(*root_, "ArcadeTray", d.tray.position);
+    AddLook(*tray, render::kMeshTray, d.tray.center, d.tray.half);
+    physics_->AddBody(*tray, BoxBody(BodyType::Static, d.tray));
+    platform::Node* volume = Child(*tray, "ArcadeCollection", glm::vec3(0.0f));
+    collection.Bind(physics_->AddTrigger(*volume, {d.trayTriggerCenter, d.trayTriggerHalf, nullptr}));
+
+    for (const ArcadeBoxData& wall : d.walls) {
+        platform::Node* w = Child(*root_, wall.name, wall.position);
+        physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
+    }
+
+    goldSpawn = Child(*root_, "GoldSpawn", d.goldSpawn);
+    goldPrefab = Child(*root_, "Goldingot", glm::vec3(0.0f));
+    goldPrefab->tag = ARCADE_GOLD_TAG;
+    goldPrefab->meshKind = render::kMeshIngot;
+    goldPrefab->SetActive(false);
+}
