@@ -46,14 +46,21 @@ void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
     if (sources.camera && sources.camera->GetNode()) {
         frame.view = sources.camera->ViewMatrix();
         frame.projection = sources.camera->ProjectionMatrix();
-        // The shadow map covers what the camera looks at: the point its view ray meets the
-        // table plane (y = 0), or a point ahead of it when it looks level (the arcade).
-        const platform::Ray centre = sources.camera->ScreenPointToRay(
-            {platform::kCanvasWidth * 0.5f, platform::kCanvasHeight * 0.5f});
-        glm::vec3 at = centre.origin + centre.direction * 20.0f;
-        if (centre.direction.y < -0.2f) at = centre.origin + centre.direction * (-centre.origin.y / centre.direction.y);
-        frame.shadowCenter = at;
-        frame.shadowRadius = 13.0f;
+        // The light comes from over the player's left shoulder whichever way the camera looks
+        // (down at the table, or level at the arcade machine): fixed in camera space.
+        const glm::quat turn = glm::normalize(sources.camera->GetNode()->WorldRotation());
+        frame.lightDirection = glm::normalize(turn * glm::vec3(-0.35f, -0.45f, 1.0f));
+    }
+    // The shadow map covers what is drawn: the box around the bodies' centres.
+    if (!frame.instances.empty()) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const platform::render::RenderInstance& in : frame.instances) {
+            const glm::vec3 p(in.world[3]);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        frame.shadowCenter = (lo + hi) * 0.5f;
+        frame.shadowRadius = glm::clamp(glm::length(hi - lo) * 0.5f + 3.0f, 6.0f, 40.0f);
     }
 }
 

@@ -144,6 +144,9 @@ TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
     scene_->tileMgr->Clear_Tiles();
     scene_->tileMgr->Create_Tiles(34, 120, 4, int(RULE_TYPE::CHI_PENG_GANG_KEZI), 0);
     Run(10.0);
+    // The finished deal shows the level's rules again; the player closes them.
+    EXPECT_EQ(platform::ClickButton(scene_->ui->canvas, "RuleClose"), "");
+    Run(0.5);
     Image img = Shot("level_120_groups.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {140, 400, 800, 900}, Ivory), 0.1) << "a heap of faces";
