@@ -49,5 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorbel: %s\n", opened.error.c_str());
         return 1;
     }
+    opened.scene->automation.AddCommand("screenshot", [](const Automation::Json&) {
+        return Automation::Fail("Screenshots need a window: start without --headless.");
+    });
     return RunAutomation(*opened.scene);
 }
