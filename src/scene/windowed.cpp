@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -39,19 +41,44 @@ WindowedSources SourcesOf(MainScene& scene) {
     return s;
 }
 
+namespace {
+// Whether a body could show: its bounding sphere (from the world matrix's axes, generous for
+// boxes and tiles alike) against the camera's picture, in canvas pixels.
+bool InView(const platform::Camera& camera, const glm::mat4& world) {
+    const glm::vec3 centre(world[3]);
+    const float radius = std::sqrt(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])) +
+                                   glm::dot(glm::vec3(world[1]), glm::vec3(world[1])) +
+                                   glm::dot(glm::vec3(world[2]), glm::vec3(world[2])));
+    const platform::ScreenPoint sp = camera.WorldToScreen(centre);
+    if (sp.depth < -radius) return false;  // wholly behind the camera
+    if (sp.depth <= radius) return true;   // around the camera: keep it
+    const float pixelsPerUnit = platform::kCanvasHeight /
+                                (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) * sp.depth);
+    const float m = radius * pixelsPerUnit;
+    return sp.canvas.x > -m && sp.canvas.y > -m && sp.canvas.x < platform::kCanvasWidth + m &&
+           sp.canvas.y < platform::kCanvasHeight + m;
+}
+}  // namespace
+
 void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
     frame.instances.clear();
     for (const platform::Node* root : sources.worlds)
         if (root) platform::render::CollectInstances(*root, frame.instances);
-    if (sources.camera && sources.camera->GetNode()) {
-        frame.view = sources.camera->ViewMatrix();
-        frame.projection = sources.camera->ProjectionMatrix();
+    const platform::Camera* camera = sources.camera && sources.camera->GetNode() ? sources.camera : nullptr;
+    if (camera) {
+        frame.view = camera->ViewMatrix();
+        frame.projection = camera->ProjectionMatrix();
         // The light comes from over the player's left shoulder whichever way the camera looks
         // (down at the table, or level at the arcade machine): fixed in camera space.
-        const glm::quat turn = glm::normalize(sources.camera->GetNode()->WorldRotation());
+        const glm::quat turn = glm::normalize(camera->GetNode()->WorldRotation());
         frame.lightDirection = glm::normalize(turn * glm::vec3(-0.35f, -0.45f, 1.0f));
+        // Bodies out of the picture are left out: the arcade machine stays built while the
+        // table plays, and its ingots would cost as much as the heap.
+        std::erase_if(frame.instances, [camera](const platform::render::RenderInstance& in) {
+            return !InView(*camera, in.world);
+        });
     }
-    // The shadow map covers what is drawn: the box around the bodies' centres.
+    // The shadow map covers the box around what is drawn.
     if (!frame.instances.empty()) {
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (const platform::render::RenderInstance& in : frame.instances) {
