@@ -211,7 +211,13 @@ void MainScene::BuildTable() {
         if (i >= 6) slot->SetActive(false);
     }
 
-    app.sampleInput = [this] { input.BeginFrame(); };
+    app.sampleInput = [this] {
+        input.BeginFrame();
+        // The overlay takes its touches first (buttons, scroll drags); the table and the arcade
+        // ask whether the pointer is over it before they take one.
+        if (ui) ui->canvas.HandlePointer(input.Down(), input.Held(), input.Up(), input.Position());
+    };
+    input.SetOverUiQuery([this](glm::vec2 p) { return ui && ui->canvas.PointerOverUi(p); });
     app.physicsStep = [this](double dt) { physics.Step(static_cast<float>(dt)); };
 }
 

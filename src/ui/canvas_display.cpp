@@ -133,7 +133,10 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         if (action) action();
         return;
     }
+    // A prop used again while its fly-in is on the way restarts the effect; what the earlier
+    // one grants lands with the new one, so nothing is lost.
     app_.tweens.Kill(fx);
+    if (action) propFxLanding_.push_back(std::move(action));
     // Local zero is the middle of the screen; the effect starts a little below it.
     const glm::vec2 start{540.0f, 960.0f + 200.0f};
     fx->position = start;
@@ -151,9 +154,11 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         })
         .Delay(0.35f)
         .Owner(fx)
-        .OnComplete([fx, action = std::move(action)] {
+        .OnComplete([this, fx] {
             fx->SetActive(false);
-            if (action) action();
+            std::vector<std::function<void()>> landing;
+            landing.swap(propFxLanding_);
+            for (auto& a : landing) a();
         });
 }
 

@@ -13,6 +13,8 @@
 #include "game/game_mgr.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
+#include "platform/widget.h"
+#include "ui/canvas_mgr.h"
 
 using Json = Automation::Json;
 
@@ -32,8 +34,8 @@ struct TablePlay : ::testing::Test {
     }
     Json Step(double s) { return Ask({{"cmd", "step"}, {"seconds", s}}); }
     Json State() { return Ask({{"cmd", "state"}}); }
-    // Until the screens exist, the level is started as the "LevelMode" button would and the
-    // rules popup closed as "RuleClose" would.
+    // The level is started as the "LevelMode" button would and the rules popup closed with
+    // "RuleClose".
     void StartLevel(int level) {
         Step(3.0);  // loading, then the first launch's arcade round
         DataMgr::Level(level);
@@ -41,10 +43,14 @@ struct TablePlay : ::testing::Test {
         GameMgr::Instance->Game_Ready(true, false, false);
         for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
         ASSERT_EQ(State()["state"], "PAUSED");
-        GameMgr::Instance->state = GAME_STATE::GAME;
+        ClosePopupWhenPaused();
     }
+    // A popup over play (the rules, a prop reward) covers the table and takes its touches:
+    // close every one before playing on.
     void ClosePopupWhenPaused() {
-        if (State()["state"] == "PAUSED") GameMgr::Instance->state = GAME_STATE::GAME;
+        if (State()["state"] != "PAUSED") return;
+        CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
+        GameMgr::Instance->state = GAME_STATE::GAME;
     }
 
     struct Seen {
@@ -111,6 +117,10 @@ struct TablePlay : ::testing::Test {
         }
         std::vector<Seen> seen = Pickable(s);
         auto tap = [&](int id) {
+            // A prop offered over the table covers it; the player declines it and plays on.
+            if (platform::Widget* offer = CanvasMgr::Instance->Root().Find("Rewards/PropReward");
+                offer && offer->Visible())
+                Ask({{"cmd", "click"}, {"button", "PropCancel"}});
             Json a = Ask({{"cmd", "tap"}, {"tile", id}});
             EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
         };
