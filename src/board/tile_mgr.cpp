@@ -20,6 +20,7 @@
 
 namespace {
 constexpr const char* kSpawnRoutine = "CreateTiles";
+constexpr const char* kRedealRoutine = "Redeal";
 }
 
 TileMgr::TileMgr(platform::App& app, platform::PhysicsWorld& physics, platform::Camera& camera,
@@ -93,6 +94,8 @@ TileItem* TileMgr::Take(const platform::Node& prefab, glm::vec3 pos, const glm::
 }
 
 void TileMgr::StartSpawn(const std::string& name, platform::Routine r) {
+    // Two deals must never fall at once.
+    app_.routines.StopNamed(this, name);
     app_.routines.Start(this, name, std::move(r));
 }
 
@@ -213,8 +216,9 @@ platform::Routine TileMgr::CreateGuideCoroutine(TileMgr* m, std::vector<TILE_TYP
 }
 
 void TileMgr::Clear_Tiles() {
-    // A deal still falling must not go on adding tiles to a cleared board.
+    // A deal still falling, or a redeal about to fall, must not add tiles to a cleared board.
     app_.routines.StopNamed(this, kSpawnRoutine);
+    app_.routines.StopNamed(this, kRedealRoutine);
     if (!tiles_All.empty()) {
         for (TileItem* t : tiles_All) t->Recycling();
         tiles_All.clear();
@@ -231,7 +235,7 @@ void TileMgr::Redeal_Tiles() {
     if (tiles_All.empty()) return;
     Clear_Tiles();
     if (TileBar::Instance) TileBar::Instance->Clear_Tiles();
-    app_.routines.Start(this, "Redeal", platform::CallAfterRealtime(0.1, [this] {
+    app_.routines.Start(this, kRedealRoutine, platform::CallAfterRealtime(0.1, [this] {
         if (GameMgr::Matching)
             StartSpawn(kSpawnRoutine, CreateMatchCoroutine(this, deal.temp_Tiles, deal.temp_MatchType, false));
         else

@@ -102,6 +102,8 @@ void GameMgr::Game_Retry() {
     Game_ShakeTip(false);
     if (TileMgr::Instance) TileMgr::Instance->Clear_Tiles();
     if (TileBar::Instance) TileBar::Instance->Clear_Tiles();
+    // A second press while the first retry waits must not deal (and charge) twice.
+    app_.routines.StopNamed(this, "RetryCoroutine");
     app_.routines.Start(this, "RetryCoroutine", RetryCoroutine(this));
 }
 

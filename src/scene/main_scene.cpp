@@ -248,6 +248,13 @@ void MainScene::Begin() {
     gameMgr->Start();
 }
 
+std::vector<platform::Node*> MainScene::DrawRoots() const {
+    std::vector<platform::Node*> roots;
+    if (root) roots.push_back(root.get());
+    if (PoolMgr::Exists()) roots.push_back(PoolMgr::Instance().Root());
+    return roots;
+}
+
 void MainScene::DestroyManagers() {
     guideMgr.reset();
     challengeMgr.reset();

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -92,6 +93,10 @@ public:
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
     std::unique_ptr<GuideMgr> guideMgr;
+
+    // What a renderer draws: the table (table, bar slots, camera) and the pooled bodies
+    // (tiles, ingots), whose active nodes are the ones in use.
+    std::vector<platform::Node*> DrawRoots() const;
 
 private:
     bool Build();

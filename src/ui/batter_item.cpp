@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "ui/localization_manager.h"
 #include "platform/widget.h"
 
 BatterItem::~BatterItem() {
@@ -67,7 +68,7 @@ void BatterItem::Battering() {
 
 void BatterItem::SetBatterInfo() {
     if (!batter_Text) return;
-    batter_Text->text = "x" + std::to_string(batter_Count);
+    batter_Text->text = XCount(batter_Count);
     if (!app_) return;
     platform::TextWidget* t = batter_Text;
     app_->tweens.Kill(t);

@@ -301,8 +301,8 @@ void CanvasMgr::BindButtons(platform::Widget& w) {
             b->AddListener([name] { if (RewardMgr::Instance) RewardMgr::Instance->ButtonClick(name); });
         else if (IsPropButton(name))
             b->AddListener([this, name] { Prop_Click(name); });
-        else if (name.rfind("Switch", 0) != 0 && name != "LanguageSwitch")
-            // Settings switches and the language button answer to their own objects.
+        else if (name.rfind("Switch", 0) != 0 && name != "LanguageSwitch" && name.rfind("SlotReward", 0) != 0)
+            // Settings switches, the language button and the slot rewards answer to their own objects.
             b->AddListener([this, name] { Button_Click(name); });
     }
     for (auto& c : w.Children()) BindButtons(*c);

@@ -3,6 +3,7 @@
 // prop popup with its fly-in effect. Each is written when its value changes; nothing polls.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
@@ -27,9 +28,10 @@ void SetText(TextWidget* t, const std::string& s) {
 std::string CanvasMgr::TimerText(float timer) {
     const int t = static_cast<int>(timer);  // toward zero: a clock just below zero reads 0
     const int m = t / 60, s = t % 60;
-    const std::string mm = t >= 600 ? std::to_string(m) : "0" + std::to_string(m);
-    const std::string ss = s > 9 ? std::to_string(s) : "0" + std::to_string(s < 0 ? 0 : s);
-    return mm + ":" + ss;
+    char buf[32];
+    // Minutes get their leading zero below ten minutes only; seconds always have two digits.
+    std::snprintf(buf, sizeof buf, t >= 600 ? "%d:%02d" : "0%d:%02d", m, s < 0 ? 0 : s);
+    return buf;
 }
 
 void CanvasMgr::Update_Timer() {
@@ -107,23 +109,23 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
 
 void CanvasMgr::Update_ArcadeFill(int count) {
     SetText(arcade_Info.text_Fill, TrFormat("arcade_fill", {std::to_string(count)}));
-    const int gold = ArcadeMgr::Instance ? ArcadeMgr::Instance->GoldCount() : 0;
+    const int gold = ArcadeMgr::GoldCount();
     if (arcade_Info.img_Fill && gold > 0)
         arcade_Info.img_Fill->SetFill(static_cast<float>(count) / static_cast<float>(gold));
 }
 
 void CanvasMgr::Update_ArcadeLevel() {
     SetText(arcade_Info.text_Level, TrFormat("arcade_level", {std::to_string(DataMgr::ArcadeLevel())}));
-    ArcadeMgr* a = ArcadeMgr::Instance;
-    if (arcade_Info.Obj_Flag && a && a->GoldCount() > 0)
+    const int gold = ArcadeMgr::GoldCount();
+    if (arcade_Info.Obj_Flag && gold > 0)
         arcade_Info.Obj_Flag->position.x =
-            static_cast<float>(a->CollectCount()) / static_cast<float>(a->GoldCount()) * 400.0f;
+            static_cast<float>(ArcadeMgr::CollectCount()) / static_cast<float>(gold) * 400.0f;
 }
 
 void CanvasMgr::Show_Selected(bool timeEnd) {
     SoundMgr::PlayOneShot(Clips::POPUP);
     SetText(select_Info.text_Titles, Tr(timeEnd ? "select_time" : "select_full"));
-    SetText(select_Info.text_Stars, "x" + std::to_string(DataMgr::Game_Stars()));
+    SetText(select_Info.text_Stars, XCount(DataMgr::Game_Stars()));
     Show_GamePopup(GAME_POPUP::SELECTED, true);
 }
 
@@ -133,10 +135,8 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         if (action) action();
         return;
     }
-    // A prop used again while its fly-in is on the way restarts the effect; what the earlier
-    // one grants lands with the new one, so nothing is lost.
-    app_.tweens.Kill(fx);
-    if (action) propFxLanding_.push_back(std::move(action));
+    // A second use while the first still flies lets both land, each with its own action.
+    ++propFxFlying_;
     // Local zero is the middle of the screen; the effect starts a little below it.
     const glm::vec2 start{540.0f, 960.0f + 200.0f};
     fx->position = start;
@@ -154,11 +154,9 @@ void CanvasMgr::Show_PropFX(int index, std::function<void()> action) {
         })
         .Delay(0.35f)
         .Owner(fx)
-        .OnComplete([this, fx] {
-            fx->SetActive(false);
-            std::vector<std::function<void()>> landing;
-            landing.swap(propFxLanding_);
-            for (auto& a : landing) a();
+        .OnComplete([this, fx, action = std::move(action)] {
+            if (--propFxFlying_ == 0) fx->SetActive(false);
+            if (action) action();
         });
 }
 

@@ -138,13 +138,12 @@ private:
     platform::App& app_;
     platform::Widget& root_;
     GAME_POPUP popup_Single = GAME_POPUP::NONE;
+    int propFxFlying_ = 0;
     int min = 0, sec = 0;
     std::string str_Min, str_Sec;
     glm::vec3 Vec3_Scale{1.5f, 1.5f, 1.0f};
     std::map<std::string, std::function<void()>> buttons_;
     std::vector<std::unique_ptr<Widget>> standIns_;
-    // What the prop fly-ins still on their way grant when the latest one lands.
-    std::vector<std::function<void()>> propFxLanding_;
     std::array<std::unique_ptr<PopupItem>, kPopupCount> popupItems_;
     std::unique_ptr<ParticleItem> celebration_;
 };

@@ -46,7 +46,7 @@ void CanvasMgr::Show_Result(bool win) {
         // Both offers sit on the win page at one place; the one of the mode being played shows.
         Show(result_Info.obj_LevelReward, level);
         Show(result_Info.obj_ChallengeReward, !level);
-        result_Info.text_Stars->text = "x" + std::to_string(stars);
+        result_Info.text_Stars->text = XCount(stars);
         Pulse(result_Info.text_Stars);
         DelayCoroutine(0.5f, [this] {
             if (GameMgr::BoxReward)
@@ -97,7 +97,7 @@ void CanvasMgr::MultiplierReward() {
     Show(result_Info.obj_LevelReward, false);
     Show(result_Info.obj_ChallengeReward, false);
     const int stars = DataMgr::Game_Stars();
-    result_Info.text_Stars->text = "x" + std::to_string(m * stars);
+    result_Info.text_Stars->text = XCount(m * stars);
     DataMgr::TotalStars(DataMgr::TotalStars() + stars * (m - 1));
     BoxMgr::StarCount += stars * (m - 1);
     Pulse(result_Info.text_Stars);

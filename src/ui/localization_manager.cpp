@@ -104,10 +104,18 @@ std::string LocalizationManager::GetValue(const std::string& key) const {
 std::string LocalizationManager::Format(const std::string& key, const std::vector<std::string>& args) const {
     std::string s = GetValue(key);
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string mark = "{" + std::to_string(i) + "}";
+        std::string mark = "{";
+        mark += std::to_string(i);
+        mark += "}";
         for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + args[i].size()))
             s.replace(at, mark.size(), args[i]);
     }
+    return s;
+}
+
+std::string XCount(int count) {
+    std::string s = "x";
+    s += std::to_string(count);
     return s;
 }
 

@@ -59,6 +59,9 @@ private:
 std::string Tr(const std::string& key);
 std::string TrFormat(const std::string& key, const std::vector<std::string>& args);
 
+// "x" followed by the count, as every multiplier and prize label reads ("x3").
+std::string XCount(int count);
+
 // LocalizationText: every text widget of the tree that names a key shows GetValue(key),
 // refreshed every frame, so a language change shows at once.
 void RefreshLocalizedTexts(platform::Widget& root);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "ui/localization_manager.h"
 #include "platform/widget.h"
 
 namespace {
@@ -34,7 +35,7 @@ int MultiplierItem::ZoneOf(float a) {
 
 void MultiplierItem::SetMultiplierResult() {
     currentBase = ZoneOf(currentAngle);
-    const std::string t = "x" + std::to_string(currentBase);
+    const std::string t = XCount(currentBase);
     if (text_LevelResult) text_LevelResult->text = t;
     if (text_ChallengeResult) text_ChallengeResult->text = t;
 }

@@ -4,6 +4,7 @@
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
 #include "platform/app.h"
+#include "ui/localization_manager.h"
 #include "platform/widget.h"
 #include "platform/widget_loader.h"
 #include "progress/data_mgr.h"
@@ -68,7 +69,7 @@ void RewardMgr::HideMask() {
 
 void RewardMgr::Fill(std::array<platform::Widget*, 4>& slots, std::array<platform::TextWidget*, 4>& texts) {
     for (int i = 0; i < 4; ++i) {
-        if (texts[i]) texts[i]->text = "x" + std::to_string(reward_Param.items[i]);
+        if (texts[i]) texts[i]->text = XCount(reward_Param.items[i]);
         if (slots[i]) slots[i]->SetActive(reward_Param.items[i] > 0);
     }
 }

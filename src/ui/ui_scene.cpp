@@ -2,6 +2,8 @@
 // order, the settings popup's own buttons, and the automation commands of the overlay.
 #include "ui/ui_scene.h"
 
+#include "bar/tile_bar.h"
+#include "bar/ui_tile_bar.h"
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
 #include "platform/app.h"
@@ -14,6 +16,7 @@
 #include "ui/control_tool.h"
 #include "ui/localization_manager.h"
 #include "ui/message_mgr.h"
+#include "ui/project_data.h"
 #include "ui/reward_mgr.h"
 #include "ui/shake_tip_item.h"
 #include "ui/sound_mgr.h"
@@ -48,6 +51,12 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     transition = std::make_unique<TransitionItem>();
     AddError(transition->Setup(&app, canvas.Root()));
     BindSettings();
+    BindSlotBar();
+    const std::pair<const char*, ProjectData::DataType> project[] = {
+        {"Loading/Title", ProjectData::DataType::Title},
+        {"Loading/Background", ProjectData::DataType::Background},
+        {"Loading/Agency", ProjectData::DataType::Agency}};
+    for (auto [path, type] : project) ProjectData(canvas.Find(path), type).Start(res);
     for (const char* path : {"Game/Props/Prop_1", "Game/Props/Prop_2", "Game/Props/Prop_3", "Game/Props/Prop_4"}) {
         auto tip = std::make_unique<ShakeTipItem>();
         tip->Setup(&app, canvas.Find(path));
@@ -57,6 +66,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     app.AddFrameHandler("LocalizationText", [this] {
         RefreshLocalizedTexts(canvas.Root());
         RefreshLocalizedImages(canvas.Root());
+        SyncSlotBar();
     });
     if (!error_.empty()) platform::Log::Always(error_);
 }
@@ -118,6 +128,41 @@ void UiScene::BindSettings() {
     } else {
         AddError("data/ui/setting.json: missing widget Setting/Panel/LanguageSwitch.");
     }
+}
+
+void UiScene::BindSlotBar() {
+    for (const char* name : {"Game/Hud/TileBar/SlotReward7", "Game/Hud/TileBar/SlotReward8"}) {
+        auto* b = canvas.Find(name) ? canvas.Find(name)->As<platform::ButtonWidget>() : nullptr;
+        if (!b) {
+            AddError(std::string("data/ui/game.json: missing widget ") + name + ".");
+            continue;
+        }
+        b->RemoveAllListeners();
+        b->AddListener([] {
+            SoundMgr::PlayOneShot(Clips::CLICK);
+            if (TileBar::Instance && TileBar::Instance->slot_TileBar) TileBar::Instance->slot_TileBar->SlotReward();
+        });
+    }
+    if (!canvas.Find("Game/Hud/TileBar/SlotHand")) AddError("data/ui/game.json: missing widget Game/Hud/TileBar/SlotHand.");
+}
+
+void UiScene::SyncSlotBar() {
+    const UITileBar* ui = TileBar::Instance ? TileBar::Instance->slot_TileBar : nullptr;
+    platform::Widget* seven = canvas.Find("Game/Hud/TileBar/SlotReward7");
+    platform::Widget* eight = canvas.Find("Game/Hud/TileBar/SlotReward8");
+    platform::Widget* hand = canvas.Find("Game/Hud/TileBar/SlotHand");
+    if (!ui || !seven || !eight || !hand) return;
+    const bool placed = ui->pos_Slot7 != glm::vec2(0.0f);
+    seven->SetActive(ui->obj_Slot7Reward && placed);
+    eight->SetActive(ui->obj_Slot8Reward && placed);
+    hand->SetActive(ui->obj_SlotHand && placed);
+    if (!placed) return;
+    // The 3D slots are narrower than a finger: the buttons sit a little apart over them.
+    seven->position = ui->pos_Slot7 + glm::vec2(-25.0f, 0.0f);
+    eight->position = ui->pos_Slot8 + glm::vec2(25.0f, 0.0f);
+    const glm::vec2 target = ui->handTarget == 7 ? ui->pos_Slot7 : ui->pos_Slot8;
+    hand->position = target + glm::vec2(0.0f, -120.0f);
+    hand->scale.x = ui->handMirrored ? -1.0f : 1.0f;
 }
 
 void UiScene::AttachGame() {

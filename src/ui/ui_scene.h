@@ -57,6 +57,9 @@ public:
 private:
     void AddError(const std::string& e);
     void BindSettings();
+    void BindSlotBar();
+    // The slot bar's overlay follows UITileBar's state and the bar's place on screen.
+    void SyncSlotBar();
     platform::App& app_;
     std::unique_ptr<platform::Audio> audio_;
     platform::RecordingAudio* recorder_ = nullptr;

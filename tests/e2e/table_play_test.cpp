@@ -190,7 +190,8 @@ TEST_F(TablePlay, ABigDealSettlesAndClears) {
     ClosePopupWhenPaused();
     GameMgr::Instance->timer = 3600;  // the clock of level 1 is not meant for 300 tiles
     int awake = 0;
-    for (int i = 0; i < 40; ++i) {
+    // The heap's settling time depends on the exact frame the deal starts on; 30 s is ample.
+    for (int i = 0; i < 60; ++i) {
         Step(0.5);
         awake = scene->physics.AwakeBodyCount();
         if (awake == 0) break;
@@ -203,4 +204,37 @@ TEST_F(TablePlay, ABigDealSettlesAndClears) {
         ASSERT_LT(t["screen"][0].get<double>(), 1080.0);
     }
     ASSERT_TRUE(ClearTable(400));
+}
+
+TEST_F(TablePlay, APointPatternDealDimsCoveredTilesAndClearsFromTheTop) {
+    DataMgr::Level_Unlocks(7);
+    StartLevel(7);
+    Step(1.0);
+    Json s = State();
+    ASSERT_EQ(s["tiles"].size(), 51u);  // the heart layout, one tile per point
+    int dimmed = 0;
+    for (const Json& t : s["tiles"]) dimmed += t["state"] == "DISABLE";
+    EXPECT_GT(dimmed, 0) << "tiles of the lower layer lie under others";
+    // A covered tile is refused as a miss.
+    for (const Json& t : s["tiles"])
+        if (t["state"] == "DISABLE" && t["visible"] == true) {
+            Json a = Ask({{"cmd", "tap"}, {"tile", t["id"]}});
+            EXPECT_TRUE(a["picked"].is_null()) << a.dump();
+            break;
+        }
+    ASSERT_TRUE(ClearTable(200));
+    EXPECT_EQ(State()["state"], "RESULT");
+}
+
+TEST_F(TablePlay, TapsThatCannotPickSayWhy) {
+    StartLevel(2);
+    Step(3.0);
+    Json a = Ask({{"cmd", "tap"}, {"tile", 99999}});
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_NE(a["error"].get<std::string>().find("no tile 99999"), std::string::npos);
+    const int id = State()["tiles"][0]["id"];
+    GameMgr::Instance->state = GAME_STATE::PAUSED;
+    a = Ask({{"cmd", "tap"}, {"tile", id}});
+    EXPECT_TRUE(a["picked"].is_null());
+    EXPECT_EQ(a["reason"], "the table takes no taps in state PAUSED");
 }

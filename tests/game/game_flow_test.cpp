@@ -139,3 +139,24 @@ TEST_F(FlowTest, RetryWithoutVitalityChangesNothing) {
     EXPECT_EQ(VitalityMgr::Vitality(), 2);
     EXPECT_EQ(board->tiles_All.size(), 15u);
 }
+
+TEST_F(FlowTest, ARetryPressedTwiceDealsAndChargesOnce) {
+    DataMgr::Level(1);
+    VitalityMgr::Vitality(5);
+    game->state = GAME_STATE::RESULT;
+    game->Game_Retry();
+    Run(0.05);
+    game->Game_Retry();
+    Run(4.0);
+    EXPECT_EQ(VitalityMgr::Vitality(), 4);
+    EXPECT_EQ(board->tiles_All.size(), 15u);
+}
+
+TEST_F(FlowTest, LeavingRightAfterARedealDealsNothingOnTheMenu) {
+    Put(TILE_TYPE::BAM_1);
+    board->Redeal_Tiles();
+    board->Clear_Tiles();  // "Home" within the redeal's 0.1 s
+    bar->Clear_Tiles();
+    Run(1.0);
+    EXPECT_TRUE(board->tiles_All.empty());
+}

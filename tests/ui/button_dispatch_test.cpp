@@ -90,3 +90,18 @@ TEST(CanvasClock, TimerText) {
         {59.9f, "00:59"},  {5.0f, "00:05"},   {-0.04f, "00:00"}, {0.0f, "00:00"}};
     for (auto [t, text] : cases) EXPECT_EQ(CanvasMgr::TimerText(t), text) << t;
 }
+
+TEST_F(UiFixture, TheSlotRewardButtonsFollowTheBar) {
+    EXPECT_EQ(Click("LevelMode"), "");
+    Step(3.0);
+    EXPECT_EQ(Click("RuleClose"), "");
+    Step(0.5);
+    EXPECT_EQ(Ask(R"({"cmd":"state"})")["bar"]["capacity"], 6);
+    EXPECT_EQ(Click("SlotReward7"), "");
+    Step(0.1);
+    EXPECT_EQ(Ask(R"({"cmd":"state"})")["bar"]["capacity"], 7);
+    EXPECT_FALSE(W("Game/Hud/TileBar/SlotReward7")->ActiveSelf());
+    EXPECT_TRUE(W("Game/Hud/TileBar/SlotReward8")->ActiveSelf());
+    C().Show_GameView(GAME_VIEW::MENU);
+    EXPECT_NE(Click("SlotReward8"), "") << "the bar's overlay leaves with the table";
+}

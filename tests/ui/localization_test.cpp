@@ -5,6 +5,7 @@
 #include "platform/resources.h"
 #include "progress/data_mgr.h"
 #include "ui/localization_manager.h"
+#include "ui/project_data.h"
 #include "ui/sound_mgr.h"
 #include "ui_fixture.h"
 
@@ -92,4 +93,24 @@ TEST_F(UiFixture, SoundSwitchesFollowTheSettings) {
     EXPECT_EQ(Click("SwitchSound"), "");  // on: it clicks
     EXPECT_EQ(Events()["sounds"], Json::array({"CLICK"}));
     EXPECT_EQ(SoundMgr::GetClip(15), "");
+}
+
+TEST(ScreenFit, TallScreensMoveTheCameraAndOneElement) {
+    ScreenMatchTool tall;
+    tall.Fit(900, 1950);  // 19.5 : 9
+    EXPECT_NEAR(tall.fieldOfView, 33.58f, 0.01f);
+    EXPECT_NEAR(tall.cameraPos.z, -1.29f, 0.01f);
+    ScreenMatchTool wide;
+    wide.Fit(1080, 1920);
+    EXPECT_EQ(wide.fieldOfView, 31.0f);
+    EXPECT_EQ(wide.cameraPos.z, 0.7f);
+    EXPECT_EQ(AdaptiveTool::OffsetY(900, 1950), -60.0f);
+    EXPECT_EQ(AdaptiveTool::OffsetY(1080, 1920), 0.0f);
+    EXPECT_NEAR(AdaptiveTool::OffsetY(1000, 1900), -30.0f, 1e-3f);
+}
+
+TEST_F(UiFixture, TheLoadingScreenNamesTheGame) {
+    EXPECT_EQ(Text("Loading/Title"), "Quorbel");
+    EXPECT_EQ(Text("Loading/Agency"), "著作权人：Velmontis");
+    EXPECT_EQ(Text("Loading/Version"), "版本:1.5.0");
 }

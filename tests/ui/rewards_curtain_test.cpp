@@ -60,7 +60,9 @@ TEST_F(UiFixture, TheCurtainRunsItsActionsInGameTimeAndBlocksTouches) {
     t.Show([&] { changed = frame; }, [&] { completed = frame; });
     for (frame = 1; frame <= 100; ++frame) {
         scene->app.Frame();
-        if (frame == 30) EXPECT_NE(Click("Shop"), "") << "the curtain blocks touches";
+        if (frame == 30) {
+            EXPECT_NE(Click("Shop"), "") << "the curtain blocks touches";
+        }
     }
     EXPECT_EQ(changed, 45);   // 0.75 s
     EXPECT_EQ(completed, 90);  // 0.75 + 0.15 + 0.6 s
