@@ -15,7 +15,6 @@ void Constant::SetHost(HostBridge* host) {
     calls_ = nlohmann::ordered_json::array();
     rewardEvent = nullptr;
     quitRequested = false;
-    if (contactAddress.empty()) contactAddress = bridge_config::kContactAddress;
 }
 
 void Constant::Record(const std::string& call) { calls_.push_back({{"call", call}}); }

@@ -43,7 +43,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.repeat) return;
-            if (e.key.keysym.sym == SDLK_ESCAPE) Push(Key::Escape);
+            // The Android back button arrives as AC_BACK and acts as Escape.
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Push(Key::Escape);
             else if (e.key.keysym.sym == SDLK_DELETE) Push(Key::Delete);
             return;
         default:

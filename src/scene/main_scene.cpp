@@ -10,7 +10,6 @@
 #include "board/pool_mgr.h"
 #include "board/tile_look.h"
 #include "board/tile_mgr.h"
-#include "bridge/bridge_config.h"
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "game/game_mgr.h"
@@ -28,6 +27,7 @@
 #include "progress/rank_mgr.h"
 #include "progress/vitality_mgr.h"
 #include "scene/arcade_automation.h"
+#include "scene/guide_scene.h"
 #include "scene/table_automation.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
@@ -121,7 +121,6 @@ bool MainScene::Build() {
     if (!options.channel.empty()) host->channel = options.channel;
     Constant& bridge = Constant::instance();
     bridge.isTest = false;  // the desktop host itself answers as test mode would
-    bridge.contactAddress = bridge_config::kContactAddress;
     bridge.SetHost(host.get());
 
     DataMgr::Bind(prefs.get());
@@ -155,6 +154,12 @@ bool MainScene::Build() {
     challengeMgr = std::make_unique<ChallengeMgr>();
     guideMgr = std::make_unique<GuideMgr>();
     ui->AttachGame();
+    guideScene = std::make_unique<GuideScene>(*this);
+    if (!guideScene->Error().empty()) {
+        startError = guideScene->Error();
+        DestroyManagers();
+        return false;
+    }
     BoxMgr::LevelCount = 0;
     BoxMgr::StarCount = 0;
     GuideMgr::Guiding = false;
@@ -222,6 +227,7 @@ void MainScene::BuildTable() {
 }
 
 void MainScene::Begin() {
+    guideScene->Begin();
     app.AddFrameHandler("Click_Tile", [this] {
         if (!tileMgr) return;
         if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) tileMgr->Click_Tile();
@@ -242,10 +248,14 @@ void MainScene::Begin() {
     ui->RegisterAutomation(automation);
     arcadeMgr->Start();
     RegisterArcadeAutomation(*this);
+    guideScene->RegisterAutomation();
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
-    vitalityMgr->Start();
-    gameMgr->Start();
+    // The start-up notice comes first on the channels that show it.
+    guideScene->Start([this] {
+        vitalityMgr->Start();
+        gameMgr->Start();
+    });
 }
 
 std::vector<platform::Node*> MainScene::DrawRoots() const {
@@ -256,6 +266,7 @@ std::vector<platform::Node*> MainScene::DrawRoots() const {
 }
 
 void MainScene::DestroyManagers() {
+    guideScene.reset();
     guideMgr.reset();
     challengeMgr.reset();
     rankMgr.reset();

@@ -35,6 +35,7 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class GuideScene;
 class UiScene;
 
 class MainScene {
@@ -93,6 +94,7 @@ public:
     std::unique_ptr<RankMgr> rankMgr;
     std::unique_ptr<ChallengeMgr> challengeMgr;
     std::unique_ptr<GuideMgr> guideMgr;
+    std::unique_ptr<GuideScene> guideScene;  // tutorial overlay, notice, channel buttons, cheats
 
     // What a renderer draws: the table (table, bar slots, camera) and the pooled bodies
     // (tiles, ingots), whose active nodes are the ones in use.

@@ -124,7 +124,7 @@ void CanvasMgr::BuildButtonTable() {
         if (g->mode == GAME_MODE::ARCADE) return;
         if (TableLink::FirstTips() && !MessageMgr::ShowTips())
             MessageMgr::ShowTips(Tr("tip_first_pick"), 3.0f, [] { TableLink::SetFirstTips(false); });
-        if (GuideMgr::Guiding && DataMgr::GameGuide_1() && GuideMgr::Instance && GuideMgr::Instance->index == 0)
+        if (GuideMgr::Prompting() && GuideMgr::Instance && GuideMgr::Instance->index == 0)
             GuideMgr::Instance->ShowGuide(1);
     };
     t["Retry"] = [] { if (GameMgr* g = G()) g->Game_Retry(); };

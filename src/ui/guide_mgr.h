@@ -1,6 +1,18 @@
-// The tutorial (minimal until the feature is built): whether it runs, which step it is on,
-// and the guide hand. Read by the picker and the meld handlers.
+// The tutorial: the overlay with its hole, the pointing hand and the tip bubble, step by step
+// over the nine guide tiles and the prop buttons. MainScene binds it to the canvas and ticks it
+// every frame; the picker, the meld handlers, the rules popup and the "how to play" button call it.
 #pragma once
+#include <array>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/widget.h"
+#include "ui/guide_mask.h"
+
+namespace platform {
+class Camera;
+}
 
 class GuideMgr {
 public:
@@ -8,13 +20,64 @@ public:
     // The tutorial deal is running.
     inline static bool Guiding = false;
 
-    GuideMgr() { Instance = this; }
-    ~GuideMgr() {
-        if (Instance == this) Instance = nullptr;
-    }
+    GuideMgr();
+    ~GuideMgr();
+    GuideMgr(const GuideMgr&) = delete;
+    GuideMgr& operator=(const GuideMgr&) = delete;
 
-    // 1-based step: the tile to pick is entry index - 1 of the tutorial tiles.
-    int index = 1;
-    void ShowGuide(int step) { index = step; }
-    void HideGuide() {}
+    // Finds the overlay (data/ui/guide.json) and the scene rectangles under root; the main
+    // camera projects the guide anchors. "" when complete, else one line naming what is missing.
+    std::string Bind(platform::Widget& root, const platform::Camera* mainCamera);
+
+    platform::Widget* rect_Touched = nullptr;
+    platform::Widget* rect_Continue = nullptr;
+    platform::Widget* rect_Prop1 = nullptr;
+    platform::Widget* rect_Prop2 = nullptr;
+    platform::Widget* rect_Prop3 = nullptr;
+    platform::Widget* rect_Prop4 = nullptr;
+    platform::Widget* rect_Used = nullptr;
+    GuideMask mask;
+    platform::Widget* hand = nullptr;
+    platform::Widget* canvas = nullptr;
+    const platform::Camera* camera = nullptr;
+    platform::Widget* obj_Tips = nullptr;
+    platform::TextWidget* text_Tips = nullptr;
+    int index = 0;
+    glm::vec3 offset{0.0f};
+    std::array<glm::vec3, 4> corners{};
+    // Started again from the settings ("how to play"): the steps show although the first-launch
+    // flag was cleared long ago.
+    bool replay = false;
+
+    void ShowGuide(int i);
+    void HideGuide();
+    void ShowGuideTips(const std::string& tips);
+    void HideGuideTips();
+    void SetMaskColor(glm::vec4 color);
+    // Hand positions in the overlay's world space (GuideMgr::kUnit canvas pixels per unit, y up,
+    // origin at the canvas centre).
+    glm::vec3 GetScreenPos(int tileIndex);
+    glm::vec3 GetCornerScreenPos(const platform::Widget* rt);
+
+    // Every frame: the hole follows its target, the hand pulses (realTime: seconds of real time);
+    // an overlay left over after the menu or the arcade cleared Guiding goes away.
+    void Update(double realTime = 0.0);
+    // The tutorial's prompts (rules popup, its close button) apply: a first launch or a replay.
+    static bool Prompting();
+    // The "how to play" button: the tutorial deal again, with every step shown.
+    void Replay();
+
+    // Where the hand's pivot sits on the canvas now.
+    glm::vec2 HandCanvasPoint() const;
+    bool OverlayShown() const { return mask.widget && mask.widget->ActiveSelf(); }
+
+    static constexpr float kUnit = 100.0f;
+    static glm::vec3 CanvasToWorld(glm::vec2 canvasPoint);
+    static glm::vec2 WorldToCanvas(glm::vec3 world);
+
+private:
+    void PlaceHand(glm::vec3 world);
+    void SetShown(platform::Widget* w, bool on) {
+        if (w) w->SetActive(on);
+    }
 };

@@ -34,7 +34,7 @@ void PopupItem::OnEnable() {
     }
     const std::string name = root_->name;
     auto done = [name] {
-        if (GuideMgr::Guiding && name == "Rules" && DataMgr::GameGuide_1() && GuideMgr::Instance)
+        if (name == "Rules" && GuideMgr::Prompting() && GuideMgr::Instance)
             GuideMgr::Instance->ShowGuide(0);
     };
     if (platform::Widget* m = mask) {

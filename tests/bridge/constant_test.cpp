@@ -76,7 +76,7 @@ TEST_F(ConstantTest, EveryCallIsRecordedInOrderForTheEventsCommand) {
     EXPECT_EQ(granted, 0);
     auto e = Automation::Json::parse(scene.automation.HandleLine(R"({"cmd":"events"})"));
     const std::string expected = std::string(R"([{"call":"changeState","arg":6},{"call":"destroyBanner"},)") +
-                                 R"({"call":"openDialog","arg":["客服邮箱",")" + bridge_config::kContactAddress +
+                                 R"({"call":"openDialog","arg":["客服邮箱",")" + Constant::instance().contactAddress +
                                  R"("]},{"call":"openVideo"}])";
     EXPECT_EQ(e["host"].dump(), expected);
     scene.automation.HandleLine(R"({"cmd":"video","outcome":"watched"})");

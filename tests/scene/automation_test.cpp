@@ -65,8 +65,8 @@ TEST_F(SceneFixture, BadLinesGetErrorAnswersAndTheSessionGoesOn) {
     ExpectError(R"({"cmd":"pointer","x":1,"y":2})", "\"action\" is missing");
     ExpectError(R"({"cmd":"pointer","action":"tap","x":1,"y":2})", "\"down\", \"move\" or \"up\"");
     ExpectError(R"({"cmd":"pointer","action":"down","y":2})", "\"x\" is missing");
-    for (const char* later : {"key"})
-        ExpectError(std::string(R"({"cmd":")") + later + "\"}", "not available in this build yet");
+    ExpectError(R"({"cmd":"key"})", "\"key\" is missing");
+    ExpectError(R"({"cmd":"key","key":"F5"})", "\"Escape\" or \"Delete\"");
     EXPECT_EQ(Ask(R"({"cmd":"state"})")["ok"], true);
     EXPECT_FALSE(scene->automation.QuitRequested());
 }

@@ -1,0 +1,183 @@
+// Tutorial steps: which rectangle the hole opens on, where the hand points (over a guide tile,
+// with its per-tile nudge, or at a rectangle's corner), the tip bubble and the end of the run.
+#include "ui/guide_mgr.h"
+
+#include <cmath>
+
+#include "board/tile_mgr.h"
+#include "game/game_mgr.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "progress/data_mgr.h"
+#include "ui/localization_manager.h"
+
+namespace {
+// How far right the hand sits from each guide tile, so it never hides the face it points at.
+constexpr std::array<float, 9> kTileNudge{1.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f};
+constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
+constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
+}  // namespace
+
+GuideMgr::GuideMgr() { Instance = this; }
+
+GuideMgr::~GuideMgr() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::string GuideMgr::Bind(platform::Widget& root, const platform::Camera* mainCamera) {
+    canvas = &root;
+    camera = mainCamera;
+    std::string missing;
+    auto need = [&](platform::Widget*& slot, const std::string& where) {
+        slot = where.find('/') != std::string::npos ? root.Find(where) : root.FindDeep(where);
+        if (!slot) missing += (missing.empty() ? "" : ", ") + where;
+    };
+    platform::Widget* maskWidget = nullptr;
+    platform::Widget* tipsText = nullptr;
+    need(rect_Touched, "Guide/Touched");
+    need(maskWidget, "Guide/Mask");
+    need(hand, "Guide/Hand");
+    need(obj_Tips, "Guide/Tips");
+    need(tipsText, "Guide/Tips/Text");
+    need(rect_Continue, "RuleClose");
+    need(rect_Prop1, "Prop_1");
+    need(rect_Prop2, "Prop_2");
+    need(rect_Prop3, "Prop_3");
+    need(rect_Prop4, "Prop_4");
+    text_Tips = tipsText ? tipsText->As<platform::TextWidget>() : nullptr;
+    auto* m = maskWidget ? maskWidget->As<platform::MaskWidget>() : nullptr;
+    if (maskWidget && !m) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Mask (not a mask)");
+    if (tipsText && !text_Tips) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Tips/Text (not a text)");
+    mask = GuideMask(m);
+    // At creation: bubble, overlay and hand hidden.
+    SetShown(obj_Tips, false);
+    SetShown(mask.widget, false);
+    SetShown(hand, false);
+    return missing.empty() ? "" : "the tutorial overlay lacks " + missing;
+}
+
+void GuideMgr::ShowGuide(int i) {
+    Guiding = true;
+    SetShown(mask.widget, true);
+    SetMaskColor(kClear);
+    index = i;
+
+    auto propStep = [&](platform::Widget* rect) {
+        mask.SetTarget(rect);
+        PlaceHand(GetCornerScreenPos(rect));
+        SetMaskColor(kShade);
+        const std::string tip = Tr("guide_new_prop");
+        ShowGuideTips(tip.empty() ? "新道具解锁" : tip);
+    };
+    if (i == 0) {
+        mask.SetTarget(rect_Continue);
+        PlaceHand(GetCornerScreenPos(rect_Continue));
+    } else if (i >= 1 && i <= 9) {
+        mask.SetTarget(rect_Touched);
+        PlaceHand(GetScreenPos(i - 1));
+    } else if (i == 20) {
+        propStep(rect_Prop1);
+    } else if (i == 30) {
+        propStep(rect_Prop2);
+    } else if (i == 40) {
+        propStep(rect_Prop3);
+    } else if (i == 50) {
+        propStep(rect_Prop4);
+    } else if (i == 21 || i == 31 || i == 41 || i == 51) {
+        // The prop popup shows the use button of the prop just pointed at.
+        if (canvas)
+            if (platform::Widget* use = canvas->FindDeep("UseProp_" + std::to_string(i / 10 - 1))) rect_Used = use;
+        mask.SetTarget(rect_Used);
+        PlaceHand(GetCornerScreenPos(rect_Used));
+    }
+    SetShown(hand, true);
+}
+
+void GuideMgr::HideGuide() {
+    Guiding = false;
+    replay = false;
+    SetShown(mask.widget, false);
+    SetShown(hand, false);
+    HideGuideTips();
+    if (DataMgr::GameGuide_1()) DataMgr::GameGuide_1(false);
+}
+
+void GuideMgr::ShowGuideTips(const std::string& tips) {
+    if (text_Tips) text_Tips->text = tips;
+    SetShown(obj_Tips, true);
+}
+
+void GuideMgr::HideGuideTips() { SetShown(obj_Tips, false); }
+
+void GuideMgr::SetMaskColor(glm::vec4 color) { mask.SetColor(color); }
+
+glm::vec3 GuideMgr::CanvasToWorld(glm::vec2 p) {
+    return {(p.x - platform::kCanvasWidth * 0.5f) / kUnit, (platform::kCanvasHeight * 0.5f - p.y) / kUnit, 0.0f};
+}
+
+glm::vec2 GuideMgr::WorldToCanvas(glm::vec3 w) {
+    return {w.x * kUnit + platform::kCanvasWidth * 0.5f, platform::kCanvasHeight * 0.5f - w.y * kUnit};
+}
+
+glm::vec3 GuideMgr::GetScreenPos(int tileIndex) {
+    glm::vec3 point = CanvasToWorld(HandCanvasPoint());
+    TileMgr* board = TileMgr::Instance;
+    if (board && camera && tileIndex >= 0 && tileIndex < static_cast<int>(board->tile_Trans.size())) {
+        const platform::ScreenPoint sp = camera->WorldToScreen(board->tile_Trans[static_cast<size_t>(tileIndex)]);
+        point = CanvasToWorld(sp.canvas);
+    }
+    offset.x = tileIndex >= 0 && tileIndex < static_cast<int>(kTileNudge.size()) ? kTileNudge[static_cast<size_t>(tileIndex)] : 0.5f;
+    return point + offset;
+}
+
+glm::vec3 GuideMgr::GetCornerScreenPos(const platform::Widget* rt) {
+    if (!rt) return CanvasToWorld(HandCanvasPoint());
+    const platform::Rect r = rt->CanvasRect();
+    corners = {CanvasToWorld({r.x, r.Bottom()}), CanvasToWorld({r.x, r.y}), CanvasToWorld({r.Right(), r.y}),
+               CanvasToWorld({r.Right(), r.Bottom()})};
+    return corners[3] + glm::vec3(0.0f, 0.75f, 0.0f);
+}
+
+glm::vec2 GuideMgr::HandCanvasPoint() const {
+    if (!hand) return {0.0f, 0.0f};
+    const platform::Rect r = hand->CanvasRect();
+    return {r.x + hand->pivot.x * r.w, r.y + hand->pivot.y * r.h};
+}
+
+void GuideMgr::PlaceHand(glm::vec3 world) {
+    if (!hand) return;
+    // Move the pivot onto the point, whatever the hand's anchors are.
+    const glm::vec2 target = WorldToCanvas(world);
+    const glm::vec2 now = HandCanvasPoint();
+    const glm::vec2 s = hand->Parent() ? hand->Parent()->CanvasScale() : glm::vec2(1.0f);
+    hand->position += (target - now) / glm::max(s, glm::vec2(1e-6f));
+}
+
+void GuideMgr::Update(double realTime) {
+    if (!OverlayShown()) return;
+    if (!Guiding) {
+        SetShown(mask.widget, false);
+        SetShown(hand, false);
+        HideGuideTips();
+        replay = false;
+        return;
+    }
+    mask.Update();
+    // A slow press-like pulse about the fingertip (the pivot), so the hand catches the eye.
+    if (hand) hand->scale = glm::vec2(1.0f + 0.08f * static_cast<float>(std::sin(realTime * kPulseRate)));
+}
+
+bool GuideMgr::Prompting() {
+    return Guiding && (DataMgr::GameGuide_1() || (Instance && Instance->replay));
+}
+
+void GuideMgr::Replay() {
+    GameMgr* g = GameMgr::Instance;
+    // The settings popup opens from the menu only; anywhere else a deal or a round is running.
+    if (!g || !GameMgr::CompareState(GAME_STATE::MENU)) return;
+    if (TileMgr::Instance) TileMgr::Instance->Clear_Tiles();
+    replay = true;
+    index = 0;
+    g->Game_Guide();
+}
