@@ -32,7 +32,7 @@ void Call_TestDailyReward(T* daily) {
     }
 }
 
-Reward_Param Prize(int a, int b, const char* confirmLog) {
+Reward_Param TestReward(int a, int b, const char* confirmLog) {
     Reward_Param p;
     p.items = {a, b, 0, 0};
     const std::string line = confirmLog;
@@ -105,10 +105,10 @@ void CheatMgr::SetEvents() {
             if (InPlay()) Game()->Game_Prop(prop, true);
         });
     AddEvent("通用奖励", [] {
-        if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(Prize(1, 1, "通用激励测试"));
+        if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(TestReward(1, 1, "通用激励测试"));
     });
     AddEvent("宝箱奖励", [] {
-        if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowBoxReward(Prize(3, 3, "宝箱激励测试"));
+        if (!InPlay() && Game() && RewardMgr::Instance) RewardMgr::Instance->ShowBoxReward(TestReward(3, 3, "宝箱激励测试"));
     });
     AddEvent("难度提升", [] {
         // Always clears the table, so stray tiles can be swept from the menu too.

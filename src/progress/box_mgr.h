@@ -1,24 +1,65 @@
-// Level and star reward boxes (minimal until the feature is built). A won level counts into
-// LevelCount, its stars into StarCount.
+// The level box (5 wins) and the star box (500 stars): their counters in "BoxData", the two
+// menu bars and the payment. Created by the scene; Game_Result, the result screen, the
+// multiplier reward, the box popup's buttons and the cheat panel call it.
 #pragma once
+#include <string>
+
+#include "platform/prefs.h"
+#include "platform/record.h"
+#include "progress/widget_refs.h"
+#include "ui/canvas_records.h"  // BoxType, shared with the box popup
+#include "progress/prize.h"
+#include "ui/reward_mgr.h"
+
+struct BoxData {
+    int32_t levelCount = 0;
+    int32_t starCount = 0;
+};
+QUORBEL_RECORD(BoxData, levelCount, starCount)
+
 
 class BoxMgr {
 public:
     inline static BoxMgr* Instance = nullptr;
+    static constexpr int kLevelTarget = 5;
+    static constexpr int kStarTarget = 500;
+    static constexpr const char* kKey = "BoxData";
 
-    BoxMgr() { Instance = this; }
-    ~BoxMgr() {
-        if (Instance == this) Instance = nullptr;
-    }
-
-    inline static int LevelCount = 0;
-    inline static int StarCount = 0;
-
-    void UpdateBox() {}
-
-    // The box has reached its target and can be claimed.
+    platform::ImageWidget* levelFill = nullptr;
+    platform::TextWidget* levelProgress = nullptr;
     bool levelCompleted = false;
+    platform::ImageWidget* starFill = nullptr;
+    platform::TextWidget* starProgress = nullptr;
     bool starCompleted = false;
-    // Pays the box of `type` (0 level, 1 star), twice when doubled.
-    void GetBoxReward(int /*type*/, bool /*doubled*/) {}
+    BoxData data;
+    Reward_Param rewardParam;
+
+    // Reads the record; the bars are drawn at the next UpdateBox.
+    explicit BoxMgr(platform::Prefs& prefs);
+    ~BoxMgr();
+    BoxMgr(const BoxMgr&) = delete;
+    BoxMgr& operator=(const BoxMgr&) = delete;
+
+    // The two counters as static properties: reading gives the counter, assigning (or +=)
+    // stores it, writes the record and redraws that box.
+    struct Counter {
+        BoxType type;
+        operator int() const;
+        Counter& operator=(int value);
+        Counter& operator+=(int delta) { return *this = static_cast<int>(*this) + delta; }
+        Counter& operator=(const Counter& o) { return *this = static_cast<int>(o); }
+    };
+    inline static Counter LevelCount{BoxType::LevelBox};
+    inline static Counter StarCount{BoxType::StarBox};
+
+    void UpdateLevelBox();
+    void UpdateStarBox();
+    void UpdateBox();
+    void GetBoxReward(BoxType type, bool doubled);
+    // The box popup keeps the box on display as its number (0 level, 1 star).
+    void GetBoxReward(int type, bool doubled) { GetBoxReward(type == 1 ? BoxType::StarBox : BoxType::LevelBox, doubled); }
+
+private:
+    void Save();
+    platform::Prefs& prefs_;
 };

@@ -25,6 +25,8 @@
 #include "progress/gift_mgr.h"
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
+#include "progress/retention_bind.h"
+#include "progress/retention_snapshot.h"
 #include "progress/vitality_mgr.h"
 #include "scene/arcade_automation.h"
 #include "scene/guide_scene.h"
@@ -146,12 +148,12 @@ bool MainScene::Build() {
         return false;
     }
     vitalityMgr = std::make_unique<VitalityMgr>(*prefs, app.wall, app.clock);
-    dailyMgr = std::make_unique<DailyMgr>();
-    missionMgr = std::make_unique<MissionMgr>();
-    giftMgr = std::make_unique<GiftMgr>();
-    boxMgr = std::make_unique<BoxMgr>();
+    dailyMgr = std::make_unique<DailyMgr>(*prefs, app);
+    missionMgr = std::make_unique<MissionMgr>(*prefs, app);
+    giftMgr = std::make_unique<GiftMgr>(*prefs, app);
+    boxMgr = std::make_unique<BoxMgr>(*prefs);
     rankMgr = std::make_unique<RankMgr>();
-    challengeMgr = std::make_unique<ChallengeMgr>();
+    challengeMgr = std::make_unique<ChallengeMgr>(*prefs, app);
     guideMgr = std::make_unique<GuideMgr>();
     ui->AttachGame();
     guideScene = std::make_unique<GuideScene>(*this);
@@ -160,8 +162,11 @@ bool MainScene::Build() {
         DestroyManagers();
         return false;
     }
-    BoxMgr::LevelCount = 0;
-    BoxMgr::StarCount = 0;
+    if (std::string bad = BindRetention(ui->canvas.Root()); !bad.empty()) {
+        startError = bad;
+        DestroyManagers();
+        return false;
+    }
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 
@@ -251,9 +256,13 @@ void MainScene::Begin() {
     guideScene->RegisterAutomation();
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
+    automation.AddStateContributor([](Automation::Json& s) { s["retention"] = RetentionSnapshot(); });
     // The start-up notice comes first on the channels that show it.
     guideScene->Start([this] {
         vitalityMgr->Start();
+        dailyMgr->Start();
+        missionMgr->Start();
+        rankMgr->Set_RankList();
         gameMgr->Start();
     });
 }

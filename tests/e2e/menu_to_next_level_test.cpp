@@ -81,6 +81,8 @@ TEST(EndToEnd, MenuToAWonLevelAndOnToTheNext) {
     ASSERT_EQ(st["view"], "MENU");
     ASSERT_EQ(st["state"], "MENU");
     const int vitality = st["vitality"];
+    ASSERT_EQ(st["popups"], Json::parse(R"(["DAILY"])")) << "today's sign-in opens by itself";
+    ASSERT_EQ(s.Click("DailyClose")["ok"], true);
 
     ASSERT_EQ(s.Click("LevelMode")["ok"], true);
     s.Step(3.0);

@@ -11,6 +11,7 @@
 #include "bar/meld_finders.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
+#include "platform/random.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 #include "platform/widget.h"
@@ -39,6 +40,9 @@ struct TablePlay : ::testing::Test {
     void StartLevel(int level) {
         Step(3.0);  // loading, then the first launch's arcade round
         DataMgr::Level(level);
+        // The deal depends on the seed alone, not on what the start-up (arcade, missions,
+        // ranking) happened to draw before it.
+        platform::Random::Seed(MainScene::kDefaultHeadlessSeed);
         GameMgr::Instance->mode = GAME_MODE::LEVEL;
         GameMgr::Instance->Game_Ready(true, false, false);
         for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);

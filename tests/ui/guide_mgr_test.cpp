@@ -76,6 +76,7 @@ TEST_F(Guide, AnOverlayLeftWhenTheMenuClearsGuidingGoesAway) {
     EXPECT_FALSE(M().hand->ActiveSelf());
     // The menu's buttons take touches again.
     Step(3.0);
+    EXPECT_EQ(Click("DailyClose"), "");  // today's sign-in opens over the menu by itself
     EXPECT_EQ(Click("Setting"), "");
 }
 

@@ -87,6 +87,8 @@ TEST(ChannelButtons, ClicksReachTheHostAndTheLanguageSwitchGoesBack) {
     auto scene = Launch("oppo");
     scene->app.RunFor(8.0);  // notice, loading, menu
     ASSERT_EQ(Ask(*scene, R"({"cmd":"state"})")["view"], "MENU");
+    // Today's sign-in opens over the menu by itself; close it first.
+    ASSERT_EQ(Ask(*scene, R"({"cmd":"click","button":"DailyClose"})")["ok"], true);
     Ask(*scene, R"({"cmd":"events"})");
     for (const char* b : {"Service", "Privacy", "MoreGame"})
         EXPECT_EQ(Ask(*scene, std::string(R"({"cmd":"click","button":")") + b + "\"}")["ok"], true) << b;
@@ -100,6 +102,7 @@ TEST(ChannelButtons, ClicksReachTheHostAndTheLanguageSwitchGoesBack) {
 
     auto hw = Launch("hw");
     hw->app.RunFor(8.0);
+    ASSERT_EQ(Ask(*hw, R"({"cmd":"click","button":"DailyClose"})")["ok"], true);
     const std::string first = LocalizationManager::GetInstance().language;
     ASSERT_EQ(Ask(*hw, R"({"cmd":"click","button":"LangSwitch"})")["ok"], true);
     EXPECT_NE(LocalizationManager::GetInstance().language, first);

@@ -28,6 +28,9 @@ struct UiFixture : ::testing::Test {
         DataMgr::GameGuide_1(false);
         Step(3.0);
         ASSERT_EQ(G().state, GAME_STATE::MENU);
+        // Today's sign-in opens by itself on the way in from loading; the tests start from the
+        // bare menu.
+        if (Open(GAME_POPUP::DAILY)) C().Show_GamePopup(GAME_POPUP::NONE, true);
     }
     void TearDown() override { scene.reset(); }
 

@@ -1,0 +1,145 @@
+// Periods, countdown and popups of the prop gifts. Called by GameMgr (Game_Menu, Game_Start,
+// the result), the button dispatch and the countdown routine.
+#include "progress/gift_mgr.h"
+
+#include "platform/widget.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/random.h"
+#include "progress/data_mgr.h"
+#include "progress/day_key.h"
+#include "ui/canvas_mgr.h"
+#include "ui/reward_mgr.h"
+
+namespace {
+platform::Routine Countdown(GiftMgr* mgr) {
+    while (mgr->TimerTick()) co_await platform::WaitRealtime(GiftMgr::kTick);
+}
+
+std::function<void()> GrantAndShow(Prize prize) {
+    return [prize] {
+        GrantPrize(prize);
+        Reward_Param p;
+        p.items = prize;
+        if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
+    };
+}
+}  // namespace
+
+GiftMgr::GiftMgr(platform::Prefs& prefs, platform::App& app) : prefs_(prefs), app_(app) {
+    Instance = this;
+    const platform::DateTime now = Now();
+    lastTimer = ParseTimestamp(prefs_.GetString(kKey, TimestampText(now))).value_or(now);
+    InitGiftState();
+}
+
+GiftMgr::~GiftMgr() {
+    app_.routines.StopAll(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+int GiftMgr::GetSubSeconds() const { return static_cast<int>(ElapsedSeconds(lastTimer, Now())); }
+
+int GiftMgr::GetDurSeconds() const {
+    return static_cast<int>(ElapsedSeconds(AddSeconds(lastTimer, kWindowSeconds), Now()));
+}
+
+void GiftMgr::InitGiftState() {
+    if (GetSubSeconds() >= kPeriodSeconds) {
+        lastTimer = Now();
+        prefs_.SetString(kKey, TimestampText(lastTimer));
+        DataMgr::GiftReceived(false);
+    }
+    Received = DataMgr::GiftReceived();
+    Show = GetSubSeconds() < kWindowSeconds && !Received;
+}
+
+void GiftMgr::CheckGiftState() {
+    InitGiftState();
+    if (obj_Gift) obj_Gift->SetActive(Show);
+    SetTimerState(Show);
+}
+
+void GiftMgr::SetTimerState(bool state) {
+    if (timerCoroutine) app_.routines.Stop(timerCoroutine);
+    timerCoroutine = {};
+    timerRunning = state;
+    if (!state) return;
+    timer = static_cast<float>(GetDurSeconds());
+    timerCoroutine = app_.routines.Start(this, "GiftTimer", Countdown(this));
+}
+
+bool GiftMgr::TimerTick() {
+    if (timer > 0) {
+        timer -= static_cast<float>(kTick);
+        SetTimer(timer);
+        return true;
+    }
+    // The countdown ends here; CheckGiftState may start the next one.
+    timerCoroutine = {};
+    timerRunning = false;
+    CheckGiftState();
+    return false;
+}
+
+void GiftMgr::SetTimer(float time) {
+    if (time < 0) time = 0;
+    int minutes = static_cast<int>(time / 60.0f);
+    int seconds = static_cast<int>(std::fmod(time, 60.0f));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+    timerText = buf;
+    for (platform::TextWidget* t : text_Timer)
+        if (t) t->text = timerText;
+}
+
+void GiftMgr::CheckFirstState() {
+    if (obj_firstGift) obj_firstGift->SetActive(!DataMgr::FirstReceived());
+}
+
+void GiftMgr::ShowGift_1() {
+    for (platform::Widget* w : rewards_G1)
+        if (w) w->SetActive(false);
+    variant_G1 = platform::Random::Range(0, 2);
+    const Prize& prize = kGift1[variant_G1];
+    for (int i = 0; i < 4; ++i)
+        if (prize[i] > 0 && rewards_G1[i]) rewards_G1[i]->SetActive(true);
+    action_G1 = GrantAndShow(prize);
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::GIFT_1, true);
+}
+
+void GiftMgr::ShowGift_2() {
+    for (platform::Widget* w : rewards_G2)
+        if (w) w->SetActive(false);
+    variant_G2 = platform::Random::Range(0, 2);
+    const Prize& prize = kGift2[variant_G2];
+    for (int i = 0; i < 4; ++i)
+        if (prize[i] > 0 && rewards_G2[i]) rewards_G2[i]->SetActive(true);
+    action_G2 = GrantAndShow(prize);
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::GIFT_2, false);
+}
+
+void GiftMgr::RollGift_2() {
+    if (platform::Random::Range(0, 10) < prob_G2) ShowGift_2();
+}
+
+void GiftMgr::Receive_Gift() {
+    GrantPrize(kTimedGift);
+    DataMgr::GiftReceived(true);
+    CheckGiftState();
+    Reward_Param p;
+    p.items = kTimedGift;
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
+}
+
+void GiftMgr::Receive_FirstGift() {
+    Reward_Param p;
+    p.items = kFirstGift;
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
+    GrantPrize(kFirstGift);
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Update_PropInfo();
+    DataMgr::FirstReceived(true);
+    CheckFirstState();
+}

@@ -1,0 +1,196 @@
+// Daily missions, achievements and their rows. Called by the scene at start, by DataMgr's
+// counter setters and by the rows' claim buttons.
+#include "progress/mission_mgr.h"
+
+#include "platform/widget.h"
+
+#include "platform/log.h"
+#include "platform/random.h"
+#include "progress/data_mgr.h"
+#include "progress/day_key.h"
+#include "ui/sound_mgr.h"
+
+namespace {
+platform::Routine DayWatch(MissionMgr* mgr) {
+    for (;;) {
+        co_await platform::WaitRealtime(1.0);
+        mgr->CheckToday();
+    }
+}
+}  // namespace
+
+bool MissionRowView::Show(int target, int current) {
+    bool met = current >= target;
+    if (img_Progress) img_Progress->SetFill(target > 0 ? static_cast<float>(current) / target : 1.0f);
+    if (text_Progress) text_Progress->text = std::to_string(current) + "/" + std::to_string(target);
+    if (obj_Disable) obj_Disable->SetActive(!met);
+    if (obj_Receive) obj_Receive->SetActive(met);
+    return met;
+}
+
+void DailyMissionItem::Update_Progress(int target, int current, int kind, const std::string& icon) {
+    if (view.Show(target, current)) MissionMgr::Reward_Daily = true;
+    // The kind is drawn once per run: later refreshes keep what the row already pays.
+    if (param.callback_Confirm) return;
+    reward = kind;
+    if (img_Reward) img_Reward->sprite = icon;
+    param = Reward_Param{};
+    param.items[kind] = 1;
+    param.callback_Confirm = [kind] { DataMgr::Prop_Count(kind + 1, DataMgr::Prop_Count(kind + 1) + 1); };
+}
+
+void DailyMissionItem::Clicked() {
+    SoundMgr::PlayOneShot(Clips::CLICK);
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(param);
+    if (MissionMgr::Instance) MissionMgr::Instance->Receive_DailyMission(index);
+}
+
+void DailyMissionItem::Hide() {
+    shown = false;
+    platform::Widget* row = view.root;
+    if (!row) return;
+    if (row->scale.x == 0.0f) {
+        row->SetActive(false);
+        return;
+    }
+    if (!MissionMgr::Instance) {
+        row->SetActive(false);
+        return;
+    }
+    platform::Tweens& tweens = MissionMgr::Instance->App().tweens;
+    glm::vec2 from = row->scale;
+    tweens.Value(1.0f, 0.0f, 0.35f, [row, from](float v) { row->scale = from * v; })
+        .Owner(this)
+        .Unscaled()
+        .OnComplete([row] { row->SetActive(false); });
+}
+
+void AchievementItem::Update_Progress(int target, int current) {
+    if (view.Show(target, current)) MissionMgr::Reward_Achievement = true;
+}
+
+void AchievementItem::Cliked() {
+    SoundMgr::PlayOneShot(Clips::CLICK);
+    Reward_Param p;
+    p.items = {3, 3, 3, 3};
+    p.callback_Confirm = [] {
+        for (int prop = 1; prop <= 4; ++prop) DataMgr::Prop_Count(prop, DataMgr::Prop_Count(prop) + 3);
+    };
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
+    if (MissionMgr::Instance) MissionMgr::Instance->Receive_Achievement(index);
+}
+
+MissionMgr::MissionMgr(platform::Prefs& prefs, platform::App& app) : prefs_(prefs), app_(app) {
+    Instance = this;
+    Reward_Daily = false;
+    Reward_Achievement = false;
+    for (int i = 0; i < 3; ++i) daily_Items[i].index = i;
+    for (int i = 0; i < 2; ++i) achievement_Items[i].index = i;
+}
+
+MissionMgr::~MissionMgr() {
+    app_.routines.StopAll(this);
+    for (DailyMissionItem& row : daily_Items) app_.tweens.Kill(&row);
+    if (Instance == this) Instance = nullptr;
+}
+
+void MissionMgr::Start() {
+    Show_Daily(true);
+    today_Date = DayKey(Now());
+    Get_ReceiveInfos();
+    Update_DailyMission();
+    Update_Achievement();
+    Update_SignState();
+    app_.routines.Start(this, "DayWatch", DayWatch(this));
+}
+
+void MissionMgr::Show_Daily(bool daily) {
+    if (obj_Daily) obj_Daily->SetActive(daily);
+    if (obj_Achievement) obj_Achievement->SetActive(!daily);
+}
+
+void MissionMgr::CheckToday() {
+    std::string day = DayKey(Now());
+    if (day == today_Date) return;
+    today_Date = day;
+    Update_DailyMission();
+    Update_SignState();
+}
+
+void MissionMgr::Get_ReceiveInfos() {
+    receive_Infos = platform::ReadRecord<MissionReceiveInfo>(prefs_, kKey);
+    // A damaged target of zero or less would make a mission claimable for ever.
+    const MissionReceiveInfo def;
+    for (int j = 0; j < 3; ++j)
+        if (receive_Infos.daily_Target[j] < 1) receive_Infos.daily_Target[j] = def.daily_Target[j];
+    for (int i = 0; i < 2; ++i)
+        if (receive_Infos.achievement_data[i] < 1) receive_Infos.achievement_data[i] = 1;
+    platform::Log::Debug("任务成就数据加载完成：" + platform::RecordToJson(receive_Infos));
+}
+
+void MissionMgr::Set_ReceiveInfos() {
+    Update_SignState();
+    platform::WriteRecord(prefs_, kKey, receive_Infos);
+    platform::Log::Debug("任务成就数据存储完成：" + platform::RecordToJson(receive_Infos));
+}
+
+void MissionMgr::Update_DailyMission() {
+    Reward_Daily = false;
+    MissionReceiveInfo& r = receive_Infos;
+    if (r.daily_Date != today_Date) {
+        r.daily_Date = today_Date;
+        r.daily_Desc = {1, 0, 0};
+        r.daily_Data = {0, 0, 0};
+        Set_ReceiveInfos();
+    }
+    bool allClaimed = r.daily_Data[0] != 0 && r.daily_Data[1] != 0 && r.daily_Data[2] != 0;
+    if (daily_Null) daily_Null->SetActive(allClaimed);
+    for (int j = 0; j < 3; ++j) {
+        DailyMissionItem& row = daily_Items[j];
+        if (r.daily_Data[j] == 0) {
+            row.shown = true;
+            if (row.view.root) {
+                app_.tweens.Kill(&row);  // a row shrinking from yesterday's claim comes back whole
+                row.view.root->scale = glm::vec2(1.0f);
+                row.view.root->SetActive(true);
+            }
+            int k = platform::Random::Range(0, 4);
+            row.Update_Progress(r.daily_Target[j], r.daily_Desc[j], k, reward_Icons[k]);
+        } else if (row.shown) {
+            row.Hide();
+        }
+    }
+}
+
+void MissionMgr::Update_Achievement() {
+    Reward_Achievement = false;
+    for (int i = 0; i < 2; ++i) {
+        int current = i == 0 ? DataMgr::Rewarded_Count() : DataMgr::Completed_Count();
+        achievement_Items[i].Update_Progress(10 * receive_Infos.achievement_data[i], current);
+    }
+}
+
+void MissionMgr::Update_SignState() {
+    if (obj_Sign) obj_Sign->SetActive(Reward_Daily || Reward_Achievement);
+}
+
+void MissionMgr::Set_DailyMissionProgress(int index) {
+    if (index < 0 || index > 2) return;
+    receive_Infos.daily_Desc[index] += 1;
+    Update_DailyMission();
+    Set_ReceiveInfos();
+}
+
+void MissionMgr::Receive_DailyMission(int index) {
+    if (index < 0 || index > 2) return;
+    receive_Infos.daily_Data[index] = 1;
+    Update_DailyMission();
+    Set_ReceiveInfos();
+}
+
+void MissionMgr::Receive_Achievement(int index) {
+    if (index < 0 || index > 1) return;
+    receive_Infos.achievement_data[index] += 1;
+    Update_Achievement();
+    Set_ReceiveInfos();
+}

@@ -1,0 +1,12 @@
+// Binds the retention managers and the level-select map to their widgets in the screen
+// layouts (data/ui/), and the buttons that call their own objects (mission rows, calendar
+// cells and arrows, mission tabs). MainScene calls it once the overlay is built.
+#pragma once
+#include <string>
+
+namespace platform {
+class Widget;
+}
+
+// "" when every widget was found; otherwise one sentence naming each missing path.
+std::string BindRetention(platform::Widget& canvasRoot);

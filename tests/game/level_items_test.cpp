@@ -1,0 +1,123 @@
+// The level-select map: lazily created stages, the progress fill, button looks, box icons,
+// the scroll position and pressing a button.
+#include "game/level_items.h"
+
+#include "game/level_mgr.h"
+#include "platform/widget.h"
+#include "progress/vitality_mgr.h"
+#include "../progress/retention_fixture.h"
+
+namespace {
+
+using platform::ButtonWidget;
+using platform::ImageWidget;
+using platform::TextWidget;
+using platform::Widget;
+
+// A stage as the menu layout holds it: a fill bar and five buttons with text, glow and box.
+std::unique_ptr<Widget> MakeStage(const std::string& name) {
+    auto stage = std::make_unique<Widget>(name);
+    stage->CreateChild<ImageWidget>("Fill");
+    for (int i = 1; i <= 5; ++i) {
+        auto* b = stage->CreateChild<ButtonWidget>("Level_" + std::to_string(i));
+        b->CreateChild<TextWidget>("Text");
+        b->CreateChild("Highlight");
+        b->CreateChild<ImageWidget>("Box");
+    }
+    return stage;
+}
+
+class LevelMapTest : public RetentionTest {
+protected:
+    void SetUp() override {
+        RetentionTest::SetUp();
+        std::string error;
+        auto data = LoadLevelSceneData(QUORBEL_SOURCE_DATA_DIR, error);
+        ASSERT_TRUE(data) << error;
+        levels = std::make_unique<LevelMgr>(*prefs, data->tables, data->matchTypes);
+        scroll.size = {1080, 1400};
+        Widget* content = scroll.CreateChild("Content");
+        content->size = {1080, 2300};
+        Widget* stages = content->CreateChild("Stages");
+        stages->AddChild(MakeStage("Stage_0"));
+        stages->AddChild(MakeStage("StagePrefab"));
+        ASSERT_EQ(map.Bind(scroll), "");
+        content_ = content;
+    }
+    LevelItem& Button(int level) { return map.stage_Items[(level - 1) / 5]->levels[(level - 1) % 5]; }
+
+    std::unique_ptr<LevelMgr> levels;
+    platform::ScrollWidget scroll;
+    Widget* content_ = nullptr;
+    LevelItems map;
+};
+
+TEST_F(LevelMapTest, OneStageAtTheStart) {
+    map.Update_State();
+    EXPECT_EQ(map.Stages(), 1);
+    EXPECT_FLOAT_EQ(map.stage_Items[0]->Progress(), 0.125f);
+    EXPECT_FLOAT_EQ(map.ScrollPos(), 0.2f);
+    EXPECT_EQ(Button(1).state, LEVEL_STATE::HIGHLIGHT);
+    EXPECT_EQ(Button(1).animation, "LevelItem_Highlight");
+    EXPECT_TRUE(Button(1).obj_Highlight->ActiveSelf());
+    EXPECT_EQ(Button(1).text_Level->color, glm::vec4(1.0f));
+    for (int l = 2; l <= 5; ++l) {
+        EXPECT_EQ(Button(l).state, LEVEL_STATE::DISABLED);
+        EXPECT_FALSE(Button(l).button->interactable);
+    }
+    EXPECT_TRUE(Button(5).img_BoxReward->ActiveSelf()) << "level 5 carries a box";
+    EXPECT_FALSE(Button(4).img_BoxReward->ActiveSelf());
+}
+
+TEST_F(LevelMapTest, StagesGrowAsLevelsUnlock) {
+    DataMgr::Level_Unlocks(5);
+    map.Update_State();
+    EXPECT_FLOAT_EQ(map.stage_Items[0]->Progress(), 0.875f);
+    EXPECT_EQ(map.Stages(), 1);
+
+    DataMgr::Level_Unlocks(6);
+    map.Update_State();
+    ASSERT_EQ(map.Stages(), 2);
+    EXPECT_FLOAT_EQ(map.stage_Items[0]->Progress(), 1.0f);
+    EXPECT_FLOAT_EQ(map.stage_Items[1]->Progress(), 0.125f);
+    EXPECT_FLOAT_EQ(map.ScrollPos(), 0.6f);
+    EXPECT_FLOAT_EQ(content_->size.y, 2 * 2000 + 300);
+    EXPECT_FLOAT_EQ(map.stage_Items[1]->root->position.y, -(2000 + 1300));
+    EXPECT_EQ(Button(6).state, LEVEL_STATE::HIGHLIGHT);
+    EXPECT_EQ(Button(6).text_Level->text, "6");
+
+    DataMgr::Level_Unlocks(16);
+    map.Update_State();
+    EXPECT_EQ(map.Stages(), 4);
+    EXPECT_EQ(Button(16).state, LEVEL_STATE::HIGHLIGHT);
+    EXPECT_EQ(Button(15).state, LEVEL_STATE::NORMAL);
+    EXPECT_TRUE(map.stage_Items[3]->root->ActiveSelf());
+    // Copies get their own click handlers.
+    EXPECT_EQ(Button(16).button->owner, &Button(16));
+}
+
+TEST_F(LevelMapTest, BoxIconsFromLevelTwentyOn) {
+    DataMgr::Level_Unlocks(22);
+    map.Update_State();
+    EXPECT_TRUE(Button(20).img_BoxReward->ActiveSelf());
+    EXPECT_EQ(Button(20).img_BoxReward->color, Button(20).img_Icons[0].color);
+    EXPECT_FALSE(Button(21).img_BoxReward->ActiveSelf());
+    levels->AddRewardDate(20);
+    map.Update_State();
+    EXPECT_EQ(Button(20).img_BoxReward->color, Button(20).img_Icons[1].color);
+}
+
+TEST_F(LevelMapTest, PressingAButtonChoosesItsLevel) {
+    VitalityMgr vitality(*prefs, app.wall, app.clock);
+    vitality.Start();
+    DataMgr::Level_Unlocks(8);
+    map.Update_State();
+    Button(3).button->Click();
+    EXPECT_EQ(DataMgr::Level(), 3);
+
+    VitalityMgr::Vitality(0);
+    Button(7).button->Click();
+    EXPECT_EQ(DataMgr::Level(), 3) << "no vitality: nothing starts";
+}
+
+}  // namespace
