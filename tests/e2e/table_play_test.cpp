@@ -14,8 +14,8 @@
 #include "platform/random.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
-#include "platform/widget.h"
 #include "ui/canvas_mgr.h"
+#include "ui/reward_mgr.h"
 
 using Json = Automation::Json;
 
@@ -121,10 +121,9 @@ struct TablePlay : ::testing::Test {
         }
         std::vector<Seen> seen = Pickable(s);
         auto tap = [&](int id) {
-            // A prop offered over the table covers it; the player declines it and plays on.
-            if (platform::Widget* offer = CanvasMgr::Instance->Root().Find("Rewards/PropReward");
-                offer && offer->Visible())
-                Ask({{"cmd", "click"}, {"button", "PropCancel"}});
+            // A prop offer over the table takes the touches under it; the plan ignores offers, so
+            // it is put away unanswered, as the popups are.
+            if (RewardMgr::Instance && RewardMgr::Instance->PropShown()) RewardMgr::Instance->HidePropReward();
             Json a = Ask({{"cmd", "tap"}, {"tile", id}});
             EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
         };
