@@ -120,12 +120,18 @@ TEST_F(WindowedScreens, Menu) {
     Game().Game_Menu(false);
     Run(2.0);
     platform::Widget& canvas = scene_->ui->canvas.Root();
-    // A welcome popup may greet the player first; the menu shows under it.
-    (void)platform::ClickButton(canvas, "FirstClose");
-    Run(0.5);
+    // The day's sign-in or a welcome gift may greet the player first: close them as a player
+    // would, to see the menu itself.
+    for (const char* close : {"DailyClose", "FirstClose"}) {
+        (void)platform::ClickButton(canvas, close);
+        Run(0.5);
+    }
     Image img = Shot("menu.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {0, 0, 1080, 1920}, Light), 0.01) << "texts and icons";
+    EXPECT_TRUE(scene_->ui->canvas.Find("Menu")->Visible());
+    for (const char* popup : {"Daily", "FirstGift"})
+        if (platform::Widget* w = scene_->ui->canvas.Find(popup)) EXPECT_FALSE(w->Visible()) << popup;
 }
 
 TEST_F(WindowedScreens, DealtLevelOne) {
