@@ -165,6 +165,9 @@ TEST_F(WindowedScreens, ResultPopup) {
     Run(6.0);
     Game().Game_Result(true, false);
     Run(3.0);
+    // A bonus gift may be offered over the result; the player closes it.
+    for (const char* close : {"Gift1Close", "Gift2Close", "GiftClose"})
+        if (platform::ClickButton(scene_->ui->canvas, close).empty()) Run(0.5);
     Image img = Shot("result.png");
     EXPECT_TRUE(NotBlank(img));
     ASSERT_NE(scene_->ui->canvas.Find("Result"), nullptr);
