@@ -101,7 +101,9 @@ TEST_F(WindowedBinary, WithoutADisplayOneClearLineAndAFailingExit) {
 
 TEST_F(WindowedBinary, AHeadlessSessionSaysScreenshotsNeedAWindow) {
     std::ofstream(dir_ / "in.txt") << Cmd((dir_ / "a.png").string());
-    const std::string cmd = "'" + std::string(QUORBEL_BINARY) + "' --headless --automate --save-dir '" +
+    std::string cmd = "'";
+    cmd += QUORBEL_BINARY;
+    cmd += "' --headless --automate --save-dir '" +
                             (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
                             (dir_ / "out.txt").string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -131,7 +131,9 @@ TEST_F(WindowedScreens, Menu) {
     EXPECT_GT(Share(img, {0, 0, 1080, 1920}, Light), 0.01) << "texts and icons";
     EXPECT_TRUE(scene_->ui->canvas.Find("Menu")->Visible());
     for (const char* popup : {"Daily", "FirstGift"})
-        if (platform::Widget* w = scene_->ui->canvas.Find(popup)) EXPECT_FALSE(w->Visible()) << popup;
+        if (platform::Widget* w = scene_->ui->canvas.Find(popup)) {
+            EXPECT_FALSE(w->Visible()) << popup;
+        }
 }
 
 TEST_F(WindowedScreens, DealtLevelOne) {
@@ -179,7 +181,7 @@ TEST_F(WindowedScreens, ResultPopup) {
 
 // The first launch opens the arcade round: the grid of tiles over the coin pusher.
 TEST_F(WindowedScreens, ArcadeRound) {
-    Run(5.0);
+    Run(8.0);  // the opening drop of ingots has settled on the floor
     ASSERT_TRUE(GameMgr::CompareMode(GAME_MODE::ARCADE));
     Image img = Shot("arcade.png");
     EXPECT_TRUE(NotBlank(img));
