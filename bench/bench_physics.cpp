@@ -110,9 +110,25 @@ void BM_Raycast360(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast360)->Unit(benchmark::kMicrosecond);
 
-// 500 ingots on a floor, a kinematic pusher sweeping back and forth through them. Arg 0 piles
-// them five deep (the worst case); arg 1 spreads them over the floor one deep, as a coin pusher
-// keeps them.
+// The ingot of the arcade machine.
+constexpr glm::vec3 kIngotHalf{0.25f, 0.12f, 0.15f};
+
+Node* AddIngot(Scene& s, const glm::vec3& pos) {
+    Node* g = s.root->CreateChild("ingot");
+    g->tag = "Goldingot";
+    g->localPosition = pos;
+    s.world.AddBody(*g, BodyDesc{BodyType::Dynamic, 0.2f, {{glm::vec3(0), kIngotHalf}}});
+    return g;
+}
+
+// The pusher's x at frame f: 6 units forward and back over 314 frames, 3.6 units/s at most.
+float PusherX(float x0, int f) { return x0 + 3.0f * (1.0f - std::cos(f * 0.02f)); }
+constexpr int kPushCycle = 314;
+
+// 500 ingots in a closed box, a kinematic pusher sweeping back and forth through them and
+// jamming them against the far wall. Arg 0 piles them five deep (the worst case); arg 1
+// spreads them over the floor one deep. A fixed full push cycle is timed so that every run
+// measures the same frames, jam included.
 void BM_Pusher500(benchmark::State& state) {
     bool spread = state.range(0) == 1;
     float halfX = spread ? 8 : 5, halfZ = spread ? 6 : 4;
@@ -126,26 +142,73 @@ void BM_Pusher500(benchmark::State& state) {
     pusher->localPosition = {-halfX + 1, 0.4f, 0};
     s.world.AddBody(*pusher, BodyDesc{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.4f, halfZ}}}});
     for (int i = 0; i < 500; ++i) {
-        Node* g = s.root->CreateChild("ingot");
-        g->tag = "Goldingot";
         if (spread)  // 25 x 20 cells of 0.55 x 0.55
-            g->localPosition = {-halfX + 2.5f + (i % 25) * 0.55f, 0.2f, -halfZ + 0.6f + (i / 25) * 0.55f};
+            AddIngot(s, {-halfX + 2.5f + (i % 25) * 0.55f, 0.2f, -halfZ + 0.6f + (i / 25) * 0.55f});
         else
-            g->localPosition = {-2.5f + (i % 10) * 0.75f, 0.2f + (i / 100) * 0.35f, -3.4f + (i / 10 % 10) * 0.75f};
-        s.world.AddBody(*g, BodyDesc{BodyType::Dynamic, 0.2f, {{glm::vec3(0), {0.25f, 0.12f, 0.15f}}}});
+            AddIngot(s, {-2.5f + (i % 10) * 0.75f, 0.2f + (i / 100) * 0.35f, -3.4f + (i / 10 % 10) * 0.75f});
     }
     for (int i = 0; i < 240; ++i) s.world.Step(PhysicsWorld::kFixedStep);  // let them land
     state.counters["awake_at_start"] = s.world.AwakeBodyCount();
     int f = 0;
     float x0 = pusher->localPosition.x;
     for (auto _ : state) {
-        pusher->localPosition.x = x0 + 3.0f * (1.0f - std::cos(f * 0.02f));  // 6 units and back
+        pusher->localPosition.x = PusherX(x0, f);
         s.world.Step(PhysicsWorld::kFixedStep);
         ++f;
     }
     state.counters["awake"] = s.world.AwakeBodyCount();
     state.counters["contacts"] = s.world.ContactCount();
 }
-BENCHMARK(BM_Pusher500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pusher500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kPushCycle);
+
+// The arcade machine as it plays: 500 ingots lying mostly one deep on a floor walled at the
+// sides and open at the front edge, the pusher driving them over it. An ingot that falls off
+// the edge is dropped back in behind the ones being pushed, as the payout keeps feeding the
+// machine, so all 500 stay in play. Three push cycles are timed after a first one has brought
+// the floor into its steady state.
+void BM_PusherEdge500(benchmark::State& state) {
+    constexpr float halfX = 8, halfZ = 6;
+    Scene s;
+    s.world.SetGravity({0, -10, 0});
+    s.StaticBox({0, -0.5f, 0}, {halfX, 0.5f, halfZ});
+    s.StaticBox({0, 1, -halfZ - 0.5f}, {halfX, 1.5f, 0.5f});
+    s.StaticBox({0, 1, halfZ + 0.5f}, {halfX, 1.5f, 0.5f});
+    s.StaticBox({0, -6, 0}, {halfX + 6, 0.5f, halfZ + 6});  // the tray, out of the way
+    Node* pusher = s.root->CreateChild("pusher");
+    pusher->localPosition = {-halfX + 0.5f, 0.4f, 0};
+    s.world.AddBody(*pusher, BodyDesc{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.4f, halfZ}}}});
+    std::vector<Node*> ingots;
+    for (int i = 0; i < 500; ++i)  // 25 x 20 cells of 0.6 x 0.55
+        ingots.push_back(AddIngot(s, {-halfX + 1.6f + (i % 25) * 0.6f, 0.2f, -halfZ + 0.6f + (i / 25) * 0.55f}));
+    float x0 = pusher->localPosition.x;
+    int f = 0, dropped = 0;
+    auto frame = [&] {
+        pusher->localPosition.x = PusherX(x0, f);
+        s.world.Step(PhysicsWorld::kFixedStep);
+        for (Node* g : ingots) {
+            if (g->localPosition.y > -2) continue;
+            // Back in a little ahead of the pusher, a spread of places across the floor.
+            ++dropped;
+            g->localPosition = {pusher->localPosition.x + 1.2f + (dropped % 3) * 0.6f, 0.6f,
+                                -halfZ + 0.5f + float(dropped * 7 % 22) * 0.5f};
+            g->localRotation = glm::quat(1, 0, 0, 0);
+            s.world.BodyOf(g)->SetVelocity(glm::vec3(0));
+            s.world.BodyOf(g)->SetAngularVelocity(glm::vec3(0));
+        }
+        ++f;
+    };
+    for (int i = 0; i < 240 + kPushCycle; ++i) frame();
+    state.counters["awake_at_start"] = s.world.AwakeBodyCount();
+    int awake = 0, contacts = 0;
+    for (auto _ : state) {
+        frame();
+        awake += s.world.AwakeBodyCount();
+        contacts += s.world.ContactCount();
+    }
+    state.counters["awake"] = benchmark::Counter(awake, benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = benchmark::Counter(contacts, benchmark::Counter::kAvgIterations);
+    state.counters["dropped"] = dropped;
+}
+BENCHMARK(BM_PusherEdge500)->Unit(benchmark::kMicrosecond)->Iterations(3 * kPushCycle);
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "platform/random.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
-#include "ui/canvas_mgr.h"
-#include "ui/reward_mgr.h"
 
 using Json = Automation::Json;
 
@@ -35,26 +33,61 @@ struct TablePlay : ::testing::Test {
     }
     Json Step(double s) { return Ask({{"cmd", "step"}, {"seconds", s}}); }
     Json State() { return Ask({{"cmd", "state"}}); }
-    // The level is started as the "LevelMode" button would and the rules popup closed with
-    // "RuleClose".
+    Json Click(const std::string& button) { return Ask({{"cmd", "click"}, {"button", button}}); }
+    // The popups that can greet the menu, with the button that closes each.
+    void CloseMenuPopups() {
+        static const std::map<std::string, std::string> kClose = {
+            {"DAILY", "DailyClose"},       {"FIRSTGIFT", "FirstClose"}, {"ARCADEUNLOCK", "ArcadeUnlockClose"},
+            {"GIFT", "GiftClose"},         {"GIFT_1", "Gift1Close"},    {"GIFT_2", "Gift2Close"}};
+        for (int i = 0; i < 5 && !State()["popups"].empty(); ++i) {
+            const std::string popup = State()["popups"].back();
+            ASSERT_TRUE(kClose.count(popup)) << "no way known to close " << popup;
+            Step(0.4);  // the popup's scale-in
+            ASSERT_EQ(Click(kClose.at(popup))["ok"], true) << popup;
+            Step(0.1);
+        }
+        ASSERT_TRUE(State()["popups"].empty());
+    }
+    // The level is reached as a player reaches it: the first launch's arcade round, "Home" from
+    // its settings, "LevelMode" in the menu (which starts the highest unlocked level, so the save
+    // is given that level first), then "RuleClose" on the rules popup of the deal.
     void StartLevel(int level) {
         Step(3.0);  // loading, then the first launch's arcade round
-        DataMgr::Level(level);
+        ASSERT_EQ(State()["view"], "ARCADE");
+        if (DataMgr::Level_Unlocks() < level) DataMgr::Level_Unlocks(level);
+        ASSERT_EQ(Click("Setting")["ok"], true);
+        Step(0.4);
+        ASSERT_EQ(Click("Home")["ok"], true);
+        Step(2.0);  // the curtain
+        ASSERT_EQ(State()["view"], "MENU");
+        CloseMenuPopups();
+        ASSERT_EQ(State()["level"], level);
         // The deal depends on the seed alone, not on what the start-up (arcade, missions,
         // ranking) happened to draw before it.
         platform::Random::Seed(MainScene::kDefaultHeadlessSeed);
-        GameMgr::Instance->mode = GAME_MODE::LEVEL;
-        GameMgr::Instance->Game_Ready(true, false, false);
+        ASSERT_EQ(Click("LevelMode")["ok"], true);
         for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
-        ASSERT_EQ(State()["state"], "PAUSED");
-        ClosePopupWhenPaused();
+        ASSERT_EQ(State()["popups"], Json::array({"RULE"}));
+        CloseRules();
     }
-    // A popup over play (the rules, a prop reward) covers the table and takes its touches:
-    // close every one before playing on.
+    void CloseRules() {
+        Step(0.4);  // the popup's scale-in
+        ASSERT_EQ(Click("RuleClose")["ok"], true);
+        ASSERT_EQ(State()["state"], "GAME");
+    }
+    // Play pauses under a fresh deal's rules (the big deal below) and under the prop tile's
+    // offer, which the player declines: the tile then lies on the table, out of the plan.
     void ClosePopupWhenPaused() {
-        if (State()["state"] != "PAUSED") return;
-        CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
-        GameMgr::Instance->state = GAME_STATE::GAME;
+        Json s = State();
+        if (s["state"] != "PAUSED") return;
+        if (s["reward_popups"] == Json::array({"PROP"})) {
+            Step(0.4);
+            ASSERT_EQ(Click("PropCancel")["ok"], true);
+            ASSERT_EQ(State()["state"], "GAME");
+            return;
+        }
+        ASSERT_EQ(s["popups"], Json::array({"RULE"})) << "play paused by another popup";
+        CloseRules();
     }
 
     struct Seen {
@@ -121,9 +154,6 @@ struct TablePlay : ::testing::Test {
         }
         std::vector<Seen> seen = Pickable(s);
         auto tap = [&](int id) {
-            // A prop offer over the table takes the touches under it; the plan ignores offers, so
-            // it is put away unanswered, as the popups are.
-            if (RewardMgr::Instance && RewardMgr::Instance->PropShown()) RewardMgr::Instance->HidePropReward();
             Json a = Ask({{"cmd", "tap"}, {"tile", id}});
             EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
         };
@@ -236,7 +266,7 @@ TEST_F(TablePlay, TapsThatCannotPickSayWhy) {
     EXPECT_EQ(a["ok"], false);
     EXPECT_NE(a["error"].get<std::string>().find("no tile 99999"), std::string::npos);
     const int id = State()["tiles"][0]["id"];
-    GameMgr::Instance->state = GAME_STATE::PAUSED;
+    ASSERT_EQ(Click("Setting")["ok"], true);  // play pauses under the settings
     a = Ask({{"cmd", "tap"}, {"tile", id}});
     EXPECT_TRUE(a["picked"].is_null());
     EXPECT_EQ(a["reason"], "the table takes no taps in state PAUSED");
