@@ -54,6 +54,8 @@ struct TablePlay : ::testing::Test {
     void StartLevel(int level) {
         Step(3.0);  // loading, then the first launch's arcade round
         ASSERT_EQ(State()["view"], "ARCADE");
+        // The settings open once the round has begun (not during its opening drop of gold).
+        for (int i = 0; i < 100 && State()["state"] != "GAME"; ++i) Step(0.1);
         if (DataMgr::Level_Unlocks() < level) DataMgr::Level_Unlocks(level);
         ASSERT_EQ(Click("Setting")["ok"], true);
         Step(0.4);
