@@ -1,7 +1,5 @@
 // Entry point: reads the command line and starts the game in the chosen mode (windowed play
-// or headless automation over stdin/stdout).
-#include <SDL.h>
-
+// with or without automation on stdin, or headless automation over stdin/stdout).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/log.h"
 #include "scene/launch_options.h"
 #include "scene/main_scene.h"
+#include "scene/windowed.h"
 
 namespace {
 
@@ -22,17 +21,6 @@ int RunAutomation(MainScene& scene) {
         std::fflush(stdout);
     }
     return 0;
-}
-
-int RunWindowed(const LaunchOptions&) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "quorbel: cannot open a window (no display): %s; use --headless\n",
-                     SDL_GetError());
-        return 1;
-    }
-    SDL_Quit();
-    std::fprintf(stderr, "quorbel: windowed play is not built yet; use --headless --automate\n");
-    return 1;
 }
 
 }  // namespace
@@ -61,5 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorbel: %s\n", opened.error.c_str());
         return 1;
     }
+    opened.scene->automation.AddCommand("screenshot", [](const Automation::Json&) {
+        return Automation::Fail("Screenshots need a window: start without --headless.");
+    });
     return RunAutomation(*opened.scene);
 }

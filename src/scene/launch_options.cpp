@@ -60,7 +60,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.showHelp || o.showVersion) return r;
-    if (o.automate && !o.headless) r.error = "--automate needs --headless";
+    if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
     else if (o.headless && !o.automate) r.error = "--headless needs --automate (autoplay is not built yet)";
     return r;
 }
@@ -68,7 +68,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
 std::string LaunchUsage() {
     return "usage: quorbel [options]\n"
            "  --headless             run without a window, sound or GPU\n"
-           "  --automate             with --headless: JSON commands on stdin, answers on stdout\n"
+           "  --automate             JSON commands on stdin, answers on stdout (also with a window)\n"
            "  --save-dir DIR         where the save lives (default: " + DefaultSaveDir() + ")\n"
            "  --data-dir DIR         where the game data lives\n"
            "  --seed N               seed of the random generator\n"

@@ -15,6 +15,7 @@
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
 #include "platform/log.h"
+#include "platform/render/mesh_kinds.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "progress/box_mgr.h"
@@ -48,7 +49,7 @@ platform::Routine VitalityTicks() {
 }
 }  // namespace
 
-MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
+MainScene::OpenResult MainScene::Open(const LaunchOptions& options, std::unique_ptr<platform::Audio> audio) {
     OpenResult r;
     const std::string dir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
     platform::PrefsOpenResult opened = platform::OpenSqlitePrefs(dir);
@@ -57,7 +58,7 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
         r.error = opened.error.empty() ? "the save in " + dir + " cannot be opened" : opened.error;
         return r;
     }
-    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs));
+    auto scene = std::make_unique<MainScene>(options, std::move(opened.prefs), std::move(audio));
     if (!scene->startError.empty()) {
         r.error = scene->startError;
         return r;
@@ -67,8 +68,10 @@ MainScene::OpenResult MainScene::Open(const LaunchOptions& options) {
     return r;
 }
 
-MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs> store)
-    : options(opts), app(opts.headless), prefs(std::move(store)), automation(app, *prefs) {
+MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs> store,
+                     std::unique_ptr<platform::Audio> audio)
+    : options(opts), app(opts.headless), prefs(std::move(store)), automation(app, *prefs),
+      audioDevice(std::move(audio)) {
     Instance = this;
     platform::Log::Reset();
 
@@ -138,7 +141,7 @@ bool MainScene::Build() {
     tileBar = std::make_unique<TileBar>(sceneData.slots, nullptr);
     arcadeMgr = std::make_unique<ArcadeMgr>();
     arcadeMgr->Bind(*arcadeData.data, app, physics, *root, &camera, &input);
-    ui = std::make_unique<UiScene>(app, *prefs, dataDir);
+    ui = std::make_unique<UiScene>(app, *prefs, dataDir, std::move(audioDevice));
     if (!ui->Error().empty()) {
         startError = ui->Error();
         DestroyManagers();
@@ -200,6 +203,15 @@ void MainScene::BuildTable() {
         physics.AddBody(*wall, still);
     }
     platform::Node* bar = root->CreateChild("TileBar");
+    if (!sceneData.slots.empty()) {
+        // The bar's body under all eight places, so the bought ones have somewhere to appear.
+        platform::Node* tray = bar->CreateChild("Tray");
+        const glm::vec3 first = sceneData.slots.front(), last = sceneData.slots.back();
+        tray->localPosition = (first + last) * 0.5f - glm::vec3(0.0f, 0.55f, 0.0f);
+        tray->localScale = glm::vec3(std::abs(last.x - first.x) + sceneData.slotSize.x + 0.5f, 0.2f,
+                                     sceneData.slotSize.z + 0.5f);
+        tray->meshKind = platform::render::kMeshTray;
+    }
     for (size_t i = 0; i < sceneData.slots.size(); ++i) {
         platform::Node* slot = bar->CreateChild("Slot" + std::to_string(i + 1));
         slot->localPosition = sceneData.slots[i] - glm::vec3(0.0f, 0.4f, 0.0f);
@@ -209,7 +221,13 @@ void MainScene::BuildTable() {
         if (i >= 6) slot->SetActive(false);
     }
 
-    app.sampleInput = [this] { input.BeginFrame(); };
+    app.sampleInput = [this] {
+        input.BeginFrame();
+        // The overlay takes its touches first (buttons, scroll drags); the table and the arcade
+        // ask whether the pointer is over it before they take one.
+        if (ui) ui->canvas.HandlePointer(input.Down(), input.Held(), input.Up(), input.Position());
+    };
+    input.SetOverUiQuery([this](glm::vec2 p) { return ui && ui->canvas.PointerOverUi(p); });
     app.physicsStep = [this](double dt) { physics.Step(static_cast<float>(dt)); };
 }
 
@@ -233,9 +251,9 @@ void MainScene::Begin() {
     }
     RegisterTableAutomation(*this);
     ui->RegisterAutomation(automation);
-    guideScene->RegisterAutomation();
     arcadeMgr->Start();
     RegisterArcadeAutomation(*this);
+    guideScene->RegisterAutomation();
 
     // "When it starts", in no fixed order among the managers; GameMgr's load comes last.
     automation.AddStateContributor([](Automation::Json& s) { s["retention"] = RetentionSnapshot(); });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/node.h"
@@ -47,11 +48,13 @@ public:
         std::string notice;                // one line to show once (a damaged save moved aside)
     };
     // Opens the durable save in options.saveDir (or DefaultSaveDir()) and builds the scene.
-    static OpenResult Open(const LaunchOptions& options);
+    // audio plays the sounds (windowed play); null records them silently.
+    static OpenResult Open(const LaunchOptions& options, std::unique_ptr<platform::Audio> audio = nullptr);
 
     // Builds the scene over a store the caller chose (tests pass Prefs::InMemory()). When the
     // game data cannot be used, startError says why and no manager exists.
-    MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store);
+    MainScene(const LaunchOptions& options, std::unique_ptr<platform::Prefs> store,
+              std::unique_ptr<platform::Audio> audio = nullptr);
     ~MainScene();
     MainScene(const MainScene&) = delete;
     MainScene& operator=(const MainScene&) = delete;
@@ -65,6 +68,8 @@ public:
     std::unique_ptr<platform::Prefs> prefs;
     Automation automation;
 
+    // The sound output until the overlay takes it (windowed play); null records clip names only.
+    std::unique_ptr<platform::Audio> audioDevice;
     std::string startError;
     std::string dataDir;
     SceneData sceneData;

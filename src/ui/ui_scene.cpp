@@ -29,6 +29,9 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
         auto rec = std::make_unique<platform::RecordingAudio>();
         recorder_ = rec.get();
         audio_ = std::move(rec);
+    } else {
+        // A real device that also records (windowed play) still reports its clips.
+        recorder_ = dynamic_cast<platform::RecordingAudio*>(audio_.get());
     }
     AddError(platform::LoadUiFolder(dataDir + "/ui", canvas.Root()));
 

@@ -2,6 +2,8 @@
 // the pool's order, redeal with tiles in the bar, auto-match passes, point-pattern dimming,
 // and picking by press, slide and release.
 #include "board/table_fixture.h"
+#include "platform/widget_input.h"
+#include "ui/ui_scene.h"
 
 #include "board/pool_mgr.h"
 #include "ui/guide_mgr.h"
@@ -237,6 +239,8 @@ TEST_F(BoardTest, ThePropTileOffersAFreeAutoMatchAndGetsRarerAsOffersAreTaken) {
 TEST_F(BoardTest, DuringTheTutorialOnlyTheExpectedTileIsPicked) {
     game->Game_Guide();
     Run(1.0);
+    // The rules popup covers the table until the player closes it.
+    (void)platform::ClickButton(scene->ui->canvas, "RuleClose");
     game->state = GAME_STATE::GAME;
     ASSERT_EQ(board->tiles_Guide.size(), 9u);
     Run(1.1);

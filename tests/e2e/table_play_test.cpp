@@ -56,6 +56,8 @@ struct TablePlay : ::testing::Test {
         // after the opening drop of gold.
         for (int i = 0; i < 100 && State()["state"] != "GAME"; ++i) Step(0.1);
         ASSERT_EQ(State()["view"], "ARCADE");
+        // The settings open once the round has begun (not during its opening drop of gold).
+        for (int i = 0; i < 100 && State()["state"] != "GAME"; ++i) Step(0.1);
         if (DataMgr::Level_Unlocks() < level) DataMgr::Level_Unlocks(level);
         ASSERT_EQ(Click("Setting")["ok"], true);
         Step(0.4);

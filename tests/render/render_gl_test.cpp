@@ -131,7 +131,9 @@ TEST_F(RenderGl, TableWithHeapAndTitle) {
 }
 
 TEST_F(RenderGl, FaceDownTileShowsItsBack) {
-    auto one = [](uint32_t flags) {
+    // A face-down tile is one turned 180 degrees about z, as the table code does; the flag
+    // alone must not turn anything.
+    auto one = [](uint32_t flags, bool turned) {
         SceneFrame frame;
         TopDownCamera(frame, 10.0f);
         BuildDemoTable(frame, 0, 1);
@@ -140,13 +142,14 @@ TEST_F(RenderGl, FaceDownTileShowsItsBack) {
         t.faces = PackFaces(kFaceRedDragon);
         t.flags = flags;
         t.world = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.35f, 0));
+        if (turned) t.world = glm::rotate(t.world, glm::pi<float>(), glm::vec3(0, 0, 1));
         frame.instances.push_back(t);
         return frame;
     };
     DrawList none;
-    Image up = Render(one(0), none);
+    Image up = Render(one(kFlagFaceDown, false), none);
     Save(up, "tile_face_up.png");
-    Image down = Render(one(kFlagFaceDown), none);
+    Image down = Render(one(kFlagFaceDown, true), none);
     Save(down, "tile_face_down.png");
     const Rect tileTop{440, 840, 200, 240};  // the middle of the tile's top
     glm::vec3 u = Mean(up, tileTop), d = Mean(down, tileTop);

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/draw_list.h"
@@ -38,7 +39,7 @@ void BuildDemoTable(SceneFrame& frame, int tiles, uint32_t seed) {
         t.kind = dbl ? kMeshTileDouble : kMeshTileSingle;
         int face = int(uni(rng) * 42.0f) % 42;
         t.faces = dbl ? PackFaces(face, (face + 1) % 42) : PackFaces(face);
-        if (uni(rng) < 0.1f) t.flags |= kFlagFaceDown;
+        const bool faceDown = uni(rng) < 0.1f;
         glm::vec2 at(0.0f);
         int layer = 0;
         for (int tries = 0; tries < 400; ++tries) {
@@ -58,6 +59,7 @@ void BuildDemoTable(SceneFrame& frame, int tiles, uint32_t seed) {
         m = glm::rotate(m, uni(rng) * 6.2831853f, glm::vec3(0, 1, 0));
         m = glm::rotate(m, (uni(rng) - 0.5f) * tilt, glm::vec3(1, 0, 0));
         m = glm::rotate(m, (uni(rng) - 0.5f) * tilt, glm::vec3(0, 0, 1));
+        if (faceDown) m = glm::rotate(m, glm::pi<float>(), glm::vec3(0, 0, 1));
         t.world = m;
         frame.instances.push_back(t);
     }

@@ -27,7 +27,7 @@ void DrawList::RoundRectOutline(Rect r, glm::vec4 color, float radius, float wid
 }
 
 void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, float amount,
-                     float radius) {
+                     float radius, bool fromEnd) {
     DrawCommand c;
     c.type = DrawCommand::Type::Image;
     c.rect = r;
@@ -36,6 +36,7 @@ void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, floa
     c.fill = fill;
     c.fillAmount = std::clamp(amount, 0.0f, 1.0f);
     c.radius = radius;
+    c.fillFromEnd = fromEnd;
     commands_.push_back(std::move(c));
 }
 

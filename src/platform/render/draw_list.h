@@ -38,6 +38,7 @@ struct DrawCommand {
     int texture = 0;            // Image: 0 draws a solid quad
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;    // 0..1
+    bool fillFromEnd = false;   // Horizontal: from the right; Vertical: from the top
     std::string text;           // UTF-8
     float fontSize = 40.0f;     // canvas pixels
     Align alignX = Align::Center;
@@ -52,8 +53,9 @@ public:
     void RoundRectGradient(Rect r, glm::vec4 top, glm::vec4 bottom, float radius);
     void RoundRectOutline(Rect r, glm::vec4 color, float radius, float width);
     // radius rounds the picture's corners (half the size makes a disc).
+    // fromEnd fills horizontal pictures from the right and vertical ones from the top.
     void Image(Rect r, int texture, glm::vec4 color, FillMethod fill = FillMethod::None,
-               float amount = 1.0f, float radius = 0.0f);
+               float amount = 1.0f, float radius = 0.0f, bool fromEnd = false);
     void Solid(Rect r, glm::vec4 color) { Image(r, 0, color); }
     void Text(Rect box, const std::string& utf8, float size, glm::vec4 color,
               Align alignX = Align::Center, Align alignY = Align::Center, bool wrap = true,

@@ -26,7 +26,7 @@ enum MeshKind : int {
 
 // Node::meshFlags bits.
 enum MeshFlag : uint32_t {
-    kFlagFaceDown = 1u << 0,   // drawn turned over: the green back shows where the face was
+    kFlagFaceDown = 1u << 0,   // state only: a face-down tile is turned over by its own transform
     kFlagDimmed = 1u << 1,     // darker, for tiles that cannot be taken now
     kFlagOutlined = 1u << 2,   // a bright rim around the body (the outline effect)
     kFlagHighlight = 1u << 3,  // a lighter body, for the tile under the finger

@@ -12,6 +12,9 @@ namespace platform::render {
 
 namespace {
 enum Mode { kModeImage = 0, kModeText = 1, kModeRound = 2, kModeRadial = 3, kModeHole = 4 };
+// Added to kModeImage or kModeRadial for a solid quad: it samples no texture, so solids, rounded
+// boxes and text all draw in one batch with the text atlas bound.
+constexpr float kSolid = 5.0f;
 
 const char* kVertex = R"(
 layout(location = 0) in vec4 aPosUv;
@@ -44,6 +47,8 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
 }
 void main() {
     int mode = int(vExtra.y + 0.5);
+    bool solid = mode >= 5;
+    if (solid) mode -= 5;
     vec4 c = vColor;
     if (mode == 1) {
         c.a *= texture(uTex, vUv).r;
@@ -55,7 +60,7 @@ void main() {
             inside *= smoothstep(-aa * 0.5, aa * 0.5, d + vExtra.z);  // ring of that width
         c.a *= mode == 4 ? 1.0 - inside : inside;
     } else {
-        c *= texture(uTex, vUv);
+        if (!solid) c *= texture(uTex, vUv);
         if (vExtra.x > 0.0) {  // rounded corners
             float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
             float aa = max(fwidth(d), 1e-3);
@@ -198,7 +203,6 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
         const Rect& r = c.rect;
         switch (c.type) {
             case DrawCommand::Type::RoundRect: {
-                SetTexture(white_);
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
                 // One canvas pixel of slack so the anti-aliased edge is not cut off.
                 Rect q{r.x - 1, r.y - 1, r.w + 2, r.h + 2};
@@ -207,19 +211,24 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 break;
             }
             case DrawCommand::Type::Image: {
-                GLuint tex = (c.texture > 0 && size_t(c.texture) < textures_.size())
-                                 ? textures_[size_t(c.texture)] : white_;
-                SetTexture(tex);
+                const bool picture = c.texture > 0 && size_t(c.texture) < textures_.size();
+                if (picture) SetTexture(textures_[size_t(c.texture)]);
+                const float image = picture ? float(kModeImage) : float(kModeImage) + kSolid;
+                const float radial = picture ? float(kModeRadial) : float(kModeRadial) + kSolid;
                 float a = c.fillAmount;
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-                if (c.fill == FillMethod::Horizontal) {
-                    if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, rad, kModeImage, 0);
+                if (c.fill == FillMethod::Horizontal && c.fillFromEnd) {
+                    if (a > 0) Quad(r.x + r.w * (1 - a), r.y, r.x + r.w, r.y + r.h, 1 - a, 0, 1, 1, c.color, r, rad, image, 0);
+                } else if (c.fill == FillMethod::Vertical && c.fillFromEnd) {
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h * a, 0, 0, 1, a, c.color, r, rad, image, 0);
+                } else if (c.fill == FillMethod::Horizontal) {
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w * a, r.y + r.h, 0, 0, a, 1, c.color, r, rad, image, 0);
                 } else if (c.fill == FillMethod::Vertical) {
-                    if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, kModeImage, 0);
+                    if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, image, 0);
                 } else if (c.fill == FillMethod::Radial360) {
-                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeRadial, a);
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, radial, a);
                 } else {
-                    Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, kModeImage, 0);
+                    Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, image, 0);
                 }
                 break;
             }
@@ -260,7 +269,6 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 ApplyClip(vp);
                 break;
             case DrawCommand::Type::HoleMask: {
-                SetTexture(white_);
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
                 Quad(0, 0, kCanvasWidth, kCanvasHeight, 0, 0, 1, 1, c.color, r, rad, kModeHole, 0);
                 break;

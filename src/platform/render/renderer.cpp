@@ -62,6 +62,7 @@ void Renderer::EnsureTarget(int w, int h) {
 }
 
 void Renderer::BeginFrame() {
+    window_.MakeCurrent();
     int w = 0, h = 0;
     window_.DrawableSize(w, h);
     w = std::max(w, 1);
@@ -106,6 +107,7 @@ void Renderer::EndFrame() {
 void Renderer::Finish() const { glFinish(); }
 
 Image Renderer::Screenshot() const {
+    window_.MakeCurrent();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     Image img = ReadPixels(targetW_, targetH_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

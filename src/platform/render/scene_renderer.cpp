@@ -43,7 +43,6 @@ KindLook LookOf(int kind) {
     }
 }
 
-const glm::mat4 kFlip = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0, 0, 1));
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -172,15 +171,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
         KindBatch& b = batches_[size_t(in.kind)];
-        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
-        push(b, w, in);
+        push(b, in.world, in);
         ++b.count;
     }
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount || !(in.flags & kFlagOutlined)) continue;
         KindBatch& b = batches_[size_t(in.kind)];
-        glm::mat4 w = (in.flags & kFlagFaceDown) ? in.world * kFlip : in.world;
-        push(b, w, in);
+        push(b, in.world, in);
         ++b.outlined;
     }
     upload_.clear();
@@ -232,6 +229,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
 
     glm::mat4 viewProj = frame.projection * frame.view;
     glm::vec3 camPos = glm::vec3(glm::inverse(frame.view)[3]);
+    // The game camera's space is left-handed (x right, y up, looking along +z), which mirrors
+    // every triangle's winding on screen; a right-handed one (glm::lookAt) keeps it.
+    const bool mirrored = glm::determinant(viewProj) > 0.0f;
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -276,6 +277,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         if (b.outlined) DrawKind(k, firstOf_[size_t(k)] + b.count, b.outlined);
     }
     glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }

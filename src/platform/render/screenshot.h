@@ -17,4 +17,11 @@ struct Image {
 Image ReadPixels(int width, int height);
 bool WritePng(const Image& img, const std::string& path);
 
+// Why path may not take a screenshot ("" when it may): it must be a plain file path ending in
+// ".png" in a folder that exists, naming no file yet (nothing is ever overwritten).
+std::string CheckScreenshotPath(const std::string& path);
+// Checks the path, then creates the file exclusively (never through a link) and writes the PNG.
+// Returns "" on success or a sentence saying what went wrong.
+std::string WritePngFresh(const Image& img, const std::string& path);
+
 }  // namespace platform::render

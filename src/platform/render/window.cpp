@@ -99,6 +99,11 @@ void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
 }
 
+void Window::MakeCurrent() {
+    if (SDL_GL_GetCurrentContext() != context_)
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
 void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
 std::string Window::GlRenderer() const {

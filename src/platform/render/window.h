@@ -47,6 +47,8 @@ public:
     void SetFullscreen(bool on);
     void SetSize(int width, int height);  // window points
     void Swap();
+    // Makes this window's context the current one (several windows in one process: tests).
+    void MakeCurrent();
     std::string GlRenderer() const;
     // The SDL_Window*, for the input unit's event pump.
     void* NativeHandle() const { return window_; }

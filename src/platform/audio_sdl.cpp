@@ -1,0 +1,133 @@
+// SDL2_mixer behind the Audio interface. Channel 0 is reserved for the loop (the deal rattle),
+// so one-shots never cut it off; music streams from an in-memory WAV of the synthesised BGM.
+#include "platform/audio_sdl.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+
+#include "platform/audio_synth.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+constexpr int kLoopChannel = 0;
+constexpr int kChannels = 16;
+
+bool OpenDevice(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* notice) {
+    std::string error;
+    if (!OpenDevice(&error)) {
+        // No sound card (or none reachable): play on, silently, with the dummy driver.
+        if (notice) *notice = "no sound output (" + error + "); playing without sound";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string again;
+        if (!OpenDevice(&again)) {
+            if (notice) *notice += "; the silent driver failed too: " + again;
+            return nullptr;
+        }
+    }
+    std::unique_ptr<SdlAudio> audio(new SdlAudio());
+    const char* drv = SDL_GetCurrentAudioDriver();
+    audio->driver_ = drv ? drv : "";
+    Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(1);
+    std::string loadError;
+    if (!audio->LoadClips(&loadError) && notice) *notice = loadError;
+    return audio;
+}
+
+bool SdlAudio::LoadClips(std::string* error) {
+    bool ok = true;
+    for (const SynthClip& clip : SynthesizeAllClips()) {
+        const std::vector<uint8_t> wav = ToWavBytes(clip);
+        // Music streams keep reading their source, so it must outlive them: the mixer frees
+        // a copy made here when the music is freed (freesrc = 1).
+        if (clip.name == "BGM") {
+            void* copy = SDL_malloc(wav.size());
+            SDL_memcpy(copy, wav.data(), wav.size());
+            SDL_RWops* rw = SDL_RWFromConstMem(copy, int(wav.size()));
+            Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+            if (m) music_[clip.name] = m;
+            else {
+                ok = false;
+                *error = "music clip " + clip.name + " did not load: " + Mix_GetError();
+            }
+            musicCopies_.push_back(copy);
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (c) chunks_[clip.name] = c;
+        else {
+            ok = false;
+            *error = "sound clip " + clip.name + " did not load: " + Mix_GetError();
+        }
+    }
+    if (!ok) Log::Always(*error);
+    return ok;
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [name, m] : music_) Mix_FreeMusic(m);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    for (void* p : musicCopies_) SDL_free(p);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::PlayOnce(const std::string& clip) {
+    RecordingAudio::PlayOnce(clip);
+    auto it = chunks_.find(clip);
+    if (it != chunks_.end()) Mix_PlayChannel(-1, it->second, 0);
+}
+
+void SdlAudio::PlayLoop(const std::string& clip) {
+    RecordingAudio::PlayLoop(clip);
+    auto it = chunks_.find(clip);
+    if (it == chunks_.end()) return;
+    Mix_PlayChannel(kLoopChannel, it->second, -1);
+}
+
+void SdlAudio::StopLoop() {
+    RecordingAudio::StopLoop();
+    Mix_HaltChannel(kLoopChannel);
+}
+
+void SdlAudio::PlayMusic(const std::string& clip) {
+    RecordingAudio::PlayMusic(clip);
+    auto it = music_.find(clip);
+    if (it != music_.end()) {
+        Mix_PlayMusic(it->second, -1);
+        return;
+    }
+    Log::Always("music clip " + clip + " is not a music stream");
+}
+
+void SdlAudio::SetMusicMuted(bool muted) {
+    RecordingAudio::SetMusicMuted(muted);
+    if (muted) Mix_PauseMusic();
+    else Mix_ResumeMusic();
+}
+
+bool SdlAudio::LoopPlaying() const { return Mix_Playing(kLoopChannel) != 0; }
+
+bool SdlAudio::MusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+
+}  // namespace platform

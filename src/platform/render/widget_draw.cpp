@@ -1,0 +1,198 @@
+// The overlay walk (see widget_draw.h). The sprites are drawn from rounded shapes and glyphs in
+// the widget's colour, so the game ships no picture files and every size stays sharp.
+#include "platform/render/widget_draw.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/render/palette.h"
+#include "platform/widget.h"
+
+namespace platform::render {
+
+namespace {
+
+Rect ToRect(const platform::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+glm::vec4 WithAlpha(glm::vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+glm::vec4 Shade(glm::vec4 c, float k) {
+    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
+
+float Luma(glm::vec4 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+Rect Square(Rect r, float fraction = 1.0f) {
+    float s = std::min(r.w, r.h) * fraction;
+    return {r.x + (r.w - s) * 0.5f, r.y + (r.h - s) * 0.5f, s, s};
+}
+
+// A glyph filling most of r, with a soft drop shadow so it stands off light panels.
+void Glyph(DrawList& out, Rect r, const char* utf8, glm::vec4 color, float size) {
+    out.Text(r, utf8, size, color, Align::Center, Align::Center, false,
+             glm::vec4(0, 0, 0, 0.25f * color.a));
+}
+
+// A round badge with a white symbol: the four props.
+void Badge(DrawList& out, Rect r, glm::vec4 c, const char* symbol) {
+    Rect d = Square(r);
+    float rad = d.w * 0.5f;
+    out.RoundRect({d.x, d.y + d.h * 0.05f, d.w, d.h}, WithAlpha(Shade(c, 0.55f), c.a), rad);
+    out.RoundRectGradient(d, Shade(c, 1.25f), Shade(c, 0.9f), rad);
+    out.RoundRectOutline(d, glm::vec4(1, 1, 1, 0.85f * c.a), rad, std::max(2.0f, d.w * 0.05f));
+    Glyph(out, d, symbol, glm::vec4(1, 1, 1, c.a), d.h * 0.58f);
+}
+
+void Switch(DrawList& out, Rect r, glm::vec4 c, bool on) {
+    float h = std::min(r.h, r.w * 0.6f);
+    Rect pill{r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+    glm::vec4 body = on ? palette::kButton * glm::vec4(c.r, c.g, c.b, 1) : c;
+    body.a = c.a;
+    out.RoundRectGradient(pill, Shade(body, 0.85f), Shade(body, 1.1f), h * 0.5f);
+    float k = h * 0.84f, m = (h - k) * 0.5f;
+    Rect knob{on ? pill.x + pill.w - m - k : pill.x + m, pill.y + m, k, k};
+    out.RoundRect({knob.x, knob.y + k * 0.06f, k, k}, glm::vec4(0, 0, 0, 0.2f * c.a), k * 0.5f);
+    out.RoundRectGradient(knob, glm::vec4(1, 1, 1, c.a), glm::vec4(0.9f, 0.9f, 0.9f, c.a), k * 0.5f);
+}
+
+// A gift box: body, lid and a ribbon across both.
+void Box(DrawList& out, Rect r, glm::vec4 c) {
+    Rect s = Square(r, 0.92f);
+    Rect lid{s.x, s.y + s.h * 0.22f, s.w, s.h * 0.22f};
+    Rect body{s.x + s.w * 0.07f, s.y + s.h * 0.42f, s.w * 0.86f, s.h * 0.56f};
+    glm::vec4 ribbon{0.85f, 0.22f, 0.2f, c.a};
+    out.RoundRectGradient(body, Shade(c, 1.05f), Shade(c, 0.8f), s.w * 0.06f);
+    out.RoundRectGradient(lid, Shade(c, 1.2f), Shade(c, 0.95f), s.w * 0.06f);
+    out.RoundRect({s.x + s.w * 0.43f, lid.y, s.w * 0.14f, body.y + body.h - lid.y}, ribbon, 0);
+    out.RoundRect({s.x + s.w * 0.26f, s.y + s.h * 0.04f, s.w * 0.2f, s.h * 0.2f}, ribbon, s.w * 0.1f);
+    out.RoundRect({s.x + s.w * 0.54f, s.y + s.h * 0.04f, s.w * 0.2f, s.h * 0.2f}, ribbon, s.w * 0.1f);
+}
+
+using SpriteFn = void (*)(DrawList&, Rect, glm::vec4);
+
+const std::unordered_map<std::string, SpriteFn>& Sprites() {
+    static const std::unordered_map<std::string, SpriteFn> table = {
+        {"star", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, "\u2605", c, std::min(r.w, r.h) * 1.05f); }},
+        {"heart", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, "\u2665", c, std::min(r.w, r.h) * 1.0f); }},
+        // Automatic meld, redeal, extra time, combo freeze.
+        {"prop1", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2728"); }},
+        {"prop2", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u21BB"); }},
+        {"prop3", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u23F0"); }},
+        {"prop4", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2744"); }},
+        {"switch_on", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, true); }},
+        {"switch_off", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, false); }},
+        {"box_level", Box},
+        {"box_star", Box},
+        {"lvmark", [](DrawList& o, Rect r, glm::vec4 c) {
+             Rect d = Square(r);
+             o.RoundRect({d.x, d.y + d.h * 0.06f, d.w, d.h}, WithAlpha(Shade(c, 0.5f), c.a), d.w * 0.5f);
+             o.RoundRectGradient(d, Shade(c, 1.2f), Shade(c, 0.9f), d.w * 0.5f);
+             o.RoundRectOutline(d, glm::vec4(1, 1, 1, c.a), d.w * 0.5f, std::max(3.0f, d.w * 0.08f));
+         }},
+        {"close", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2715"); }},
+    };
+    return table;
+}
+
+struct PressLook {
+    const ImageWidget* target = nullptr;
+    glm::vec4 tint{1.0f};
+};
+
+FillMethod ToFill(platform::FillMethod m) {
+    switch (m) {
+        case platform::FillMethod::Horizontal: return FillMethod::Horizontal;
+        case platform::FillMethod::Vertical: return FillMethod::Vertical;
+        case platform::FillMethod::Radial360: return FillMethod::Radial360;
+        default: return FillMethod::None;
+    }
+}
+
+void DrawImage(const ImageWidget& w, Rect r, glm::vec4 color, DrawList& out) {
+    if (color.a <= 0.0f || r.w <= 0.0f || r.h <= 0.0f) return;
+    const bool filled = w.fillMethod != platform::FillMethod::None;
+    if (!w.sprite.empty() && !filled && DrawSprite(w.sprite, r, color, out)) return;
+    if (filled) {
+        // Origin 1 is the right edge of a horizontal fill and the top of a vertical one.
+        const bool fromEnd = w.fillMethod != platform::FillMethod::Radial360 && w.fillOrigin == 1;
+        out.Image(r, 0, color, ToFill(w.fillMethod), w.fillAmount, w.cornerRadius, fromEnd);
+        return;
+    }
+    if (w.Kind() == WidgetKind::Button && color.a > 0.5f) {
+        // A raised button: a darker lip under a body lit from above.
+        const float lip = std::max(4.0f, r.h * 0.06f);
+        out.RoundRect({r.x, r.y + lip, r.w, r.h}, WithAlpha(Shade(color, 0.62f), color.a), w.cornerRadius);
+        out.RoundRectGradient(r, Shade(color, 1.15f), Shade(color, 0.92f), w.cornerRadius);
+        return;
+    }
+    out.Image(r, 0, color, FillMethod::None, 1.0f, w.cornerRadius);
+}
+
+Align ToAlign(TextAlign a) {
+    return a == TextAlign::Left ? Align::Start : a == TextAlign::Right ? Align::End : Align::Center;
+}
+
+void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
+    if (!w.ActiveSelf()) return;
+    const float alpha = parentAlpha * w.alpha;
+    if (alpha <= 0.0f) return;
+    const Rect r = ToRect(w.CanvasRect());
+
+    if (auto* b = w.As<ButtonWidget>()) {
+        if (b->pressed) press = {b->targetImage ? b->targetImage : b, b->pressedTint};
+        else if (!b->interactable) press = {b->targetImage ? b->targetImage : b, b->disabledTint};
+    }
+    switch (w.Kind()) {
+        case WidgetKind::Group: break;
+        case WidgetKind::Text: {
+            const auto& t = static_cast<const TextWidget&>(w);
+            if (t.text.empty()) break;
+            glm::vec4 c = WithAlpha(t.color, alpha);
+            // Light type gets a soft shadow so it reads over the table and bright panels alike.
+            glm::vec4 shadow = Luma(t.color) > 0.7f ? glm::vec4(0, 0, 0, 0.35f * c.a) : glm::vec4(0.0f);
+            out.Text(r, t.text, t.fontSize * w.CanvasScale().y, c, ToAlign(t.align), Align::Center, true,
+                     shadow);
+            break;
+        }
+        case WidgetKind::Image:
+        case WidgetKind::Button: {
+            const auto& img = static_cast<const ImageWidget&>(w);
+            glm::vec4 c = WithAlpha(img.color, alpha);
+            if (press.target == &img) c *= press.tint;
+            DrawImage(img, r, c, out);
+            break;
+        }
+        case WidgetKind::Scroll: break;
+        case WidgetKind::Mask: {
+            const auto& m = static_cast<const MaskWidget&>(w);
+            glm::vec4 c = WithAlpha(m.color, alpha);
+            if (c.a <= 0.0f) break;
+            out.PushClip(r);
+            if (m.Hole()) out.HoleMask(ToRect(*m.Hole()), c, 16.0f);
+            else out.Solid(r, c);
+            out.PopClip();
+            break;
+        }
+    }
+    const bool clip = w.Kind() == WidgetKind::Scroll;
+    if (clip) out.PushClip(r);
+    for (const auto& child : w.Children()) Walk(*child, alpha, press, out);
+    if (clip) out.PopClip();
+}
+
+}  // namespace
+
+bool DrawSprite(const std::string& sprite, Rect r, glm::vec4 color, DrawList& out) {
+    auto it = Sprites().find(sprite);
+    if (it == Sprites().end()) return false;
+    it->second(out, r, color);
+    return true;
+}
+
+void DrawWidgets(const platform::Widget& root, DrawList& out) {
+    if (!root.ActiveInHierarchy()) return;
+    float parentAlpha = root.Parent() ? root.Parent()->EffectiveAlpha() : 1.0f;
+    Walk(root, parentAlpha, {}, out);
+}
+
+}  // namespace platform::render

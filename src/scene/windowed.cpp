@@ -1,0 +1,246 @@
+// The windowed runner (see windowed.h): window, renderer and sound around MainScene, the
+// free-running frame loop paced by vsync, and the automation protocol read from stdin on a
+// thread of its own so the window keeps drawing while a script thinks.
+#include "scene/windowed.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "board/pool_mgr.h"
+#include "platform/audio_sdl.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/render/widget_draw.h"
+#include "platform/widget.h"
+#include "scene/main_scene.h"
+#include "ui/ui_scene.h"
+
+using platform::render::DrawList;
+using platform::render::SceneFrame;
+
+namespace {
+// The screen overlay of the scene, once the screens exist.
+const platform::Widget* OverlayOf(MainScene& scene) { return scene.ui ? &scene.ui->canvas.Root() : nullptr; }
+}  // namespace
+
+WindowedSources SourcesOf(MainScene& scene) {
+    WindowedSources s;
+    if (scene.root) s.worlds.push_back(scene.root.get());
+    if (PoolMgr::Exists() && PoolMgr::Instance().Root()) s.worlds.push_back(PoolMgr::Instance().Root());
+    s.camera = &scene.camera;
+    s.overlay = OverlayOf(scene);
+    return s;
+}
+
+namespace {
+// Whether a body could show: its bounding sphere (from the world matrix's axes, generous for
+// boxes and tiles alike) against the camera's picture, in canvas pixels.
+bool InView(const platform::Camera& camera, const glm::mat4& world) {
+    const glm::vec3 centre(world[3]);
+    const float radius = std::sqrt(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])) +
+                                   glm::dot(glm::vec3(world[1]), glm::vec3(world[1])) +
+                                   glm::dot(glm::vec3(world[2]), glm::vec3(world[2])));
+    const platform::ScreenPoint sp = camera.WorldToScreen(centre);
+    if (sp.depth < -radius) return false;  // wholly behind the camera
+    if (sp.depth <= radius) return true;   // around the camera: keep it
+    const float pixelsPerUnit = platform::kCanvasHeight /
+                                (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) * sp.depth);
+    const float m = radius * pixelsPerUnit;
+    return sp.canvas.x > -m && sp.canvas.y > -m && sp.canvas.x < platform::kCanvasWidth + m &&
+           sp.canvas.y < platform::kCanvasHeight + m;
+}
+}  // namespace
+
+void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
+    frame.instances.clear();
+    for (const platform::Node* root : sources.worlds)
+        if (root) platform::render::CollectInstances(*root, frame.instances);
+    const platform::Camera* camera = sources.camera && sources.camera->GetNode() ? sources.camera : nullptr;
+    if (camera) {
+        frame.view = camera->ViewMatrix();
+        frame.projection = camera->ProjectionMatrix();
+        // The light comes from over the player's left shoulder whichever way the camera looks
+        // (down at the table, or level at the arcade machine): fixed in camera space.
+        const glm::quat turn = glm::normalize(camera->GetNode()->WorldRotation());
+        frame.lightDirection = glm::normalize(turn * glm::vec3(-0.35f, -0.45f, 1.0f));
+        // Bodies out of the picture are left out: the arcade machine stays built while the
+        // table plays, and its ingots would cost as much as the heap.
+        std::erase_if(frame.instances, [camera](const platform::render::RenderInstance& in) {
+            return !InView(*camera, in.world);
+        });
+    }
+    // The shadow map covers the box around what is drawn.
+    if (!frame.instances.empty()) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const platform::render::RenderInstance& in : frame.instances) {
+            const glm::vec3 p(in.world[3]);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        frame.shadowCenter = (lo + hi) * 0.5f;
+        frame.shadowRadius = glm::clamp(glm::length(hi - lo) * 0.5f + 3.0f, 6.0f, 40.0f);
+    }
+}
+
+void BuildOverlay(const WindowedSources& sources, DrawList& list) {
+    list.Clear();
+    if (sources.overlay) platform::render::DrawWidgets(*sources.overlay, list);
+}
+
+std::unique_ptr<WindowedView> WindowedView::Create(const platform::render::WindowOptions& options,
+                                                   std::string* error) {
+    auto window = platform::render::Window::Create(options, error);
+    if (!window) return nullptr;
+    auto renderer = platform::render::Renderer::Create(*window, error);
+    if (!renderer) return nullptr;
+    std::unique_ptr<WindowedView> v(new WindowedView());
+    v->window_ = std::move(window);
+    v->renderer_ = std::move(renderer);
+    return v;
+}
+
+bool WindowedView::PumpEvents(platform::Input* input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (!input) continue;
+        // Mouse and finger positions are window points: map them through the letterbox of the
+        // window's current size, which follows every resize.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window_->NativeHandle()), &w, &h);
+        input->SetCanvasMapping(platform::CanvasMapping(w, h));
+        input->HandleSdlEvent(e);
+    }
+    return !quit_;
+}
+
+void WindowedView::Render(const WindowedSources& sources) {
+    BuildSceneFrame(sources, frame_);
+    BuildOverlay(sources, list_);
+    renderer_->BeginFrame();
+    renderer_->DrawScene(frame_);
+    renderer_->DrawOverlay(list_);
+    renderer_->EndFrame();
+    window_->Swap();
+    ++frames_;
+}
+
+std::string WindowedView::SaveScreenshot(const std::string& path) {
+    if (frames_ == 0) return "no frame has been shown yet";
+    return platform::render::WritePngFresh(renderer_->Screenshot(), path);
+}
+
+void RegisterWindowedAutomation(MainScene& scene, WindowedView& view) {
+    scene.automation.AddCommand("screenshot", [&scene, &view](const Automation::Json& req) -> Automation::Json {
+        std::string path;
+        Automation::Json error;
+        if (!Automation::RequireString(req, "path", path, error)) return error;
+        // Show the state as it is now (a command may have changed it since the last frame).
+        view.Render(SourcesOf(scene));
+        if (std::string bad = view.SaveScreenshot(path); !bad.empty()) return Automation::Fail(bad);
+        return {{"path", path}};
+    });
+}
+
+namespace {
+
+// Lines of stdin, read on a thread so a silent script never stalls the window.
+class StdinLines {
+public:
+    StdinLines() {
+        std::thread([this] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                lines_.push_back(line);
+            }
+            ended_ = true;
+        }).detach();  // blocked in a read at exit; the process ends it
+    }
+    // Takes the waiting lines; false once stdin has ended and every line was taken.
+    bool Take(std::deque<std::string>& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out.swap(lines_);
+        return !(ended_ && out.empty());
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::string> lines_;
+    std::atomic<bool> ended_{false};
+};
+
+}  // namespace
+
+int RunWindowed(const LaunchOptions& options) {
+    platform::render::WindowOptions wo;
+    wo.fullscreen = options.fullscreen;
+    std::string error;
+    std::unique_ptr<WindowedView> view = WindowedView::Create(wo, &error);
+    if (!view) {
+        std::fprintf(stderr, "quorbel: cannot open a window (%s); to play without one, use --headless --automate\n",
+                     error.c_str());
+        return 1;
+    }
+    std::string notice;
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(&notice);
+    if (!notice.empty()) std::fprintf(stderr, "quorbel: %s\n", notice.c_str());
+
+    // The scene's sound manager plays through the device and owns it from here on.
+    MainScene::OpenResult opened = MainScene::Open(options, std::move(audio));
+    if (!opened.notice.empty()) std::fprintf(stderr, "quorbel: %s\n", opened.notice.c_str());
+    if (!opened.scene) {
+        std::fprintf(stderr, "quorbel: %s\n", opened.error.c_str());
+        return 1;
+    }
+    MainScene& scene = *opened.scene;
+    RegisterWindowedAutomation(scene, *view);
+    bool closed = false;
+    // Every frame that runs is shown, the frames of an automation "step" included.
+    scene.app.render = [&] {
+        if (!view->PumpEvents(&scene.input)) closed = true;
+        view->Render(SourcesOf(scene));
+    };
+
+    std::unique_ptr<StdinLines> lines;
+    if (options.automate) lines = std::make_unique<StdinLines>();
+    std::deque<std::string> batch;
+    const bool vsync = SDL_GL_GetSwapInterval() != 0;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!closed && !scene.automation.QuitRequested()) {
+        if (lines) {
+            if (!lines->Take(batch)) break;  // the script ended
+            for (const std::string& line : batch) {
+                const std::string answer = scene.automation.HandleLine(line);
+                std::fwrite(answer.data(), 1, answer.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+                if (scene.automation.QuitRequested()) break;
+            }
+            batch.clear();
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        scene.app.Frame(double(now - last) / freq);
+        last = now;
+        if (!vsync) {
+            // Without vsync (some drivers, the offscreen one) hold the frame to about 60 a second.
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < platform::App::kFrameSeconds) SDL_Delay(Uint32((platform::App::kFrameSeconds - spent) * 1000.0));
+        }
+    }
+    scene.app.render = nullptr;
+    opened.scene.reset();
+    view.reset();
+    SDL_Quit();
+    return 0;
+}

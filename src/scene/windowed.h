@@ -1,0 +1,74 @@
+// The windowed runner: the game in an SDL window with sound. Each frame it pumps window events
+// into the scene's input, runs the scene's frame, then draws the scene's node trees with its
+// camera and its widget tree as the overlay. main.cpp calls RunWindowed; tests and benchmarks
+// use WindowedView over a scene of their own.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scene_list.h"
+#include "platform/render/window.h"
+#include "scene/launch_options.h"
+
+namespace platform {
+class Camera;
+class Input;
+class Node;
+class Widget;
+}  // namespace platform
+
+class MainScene;
+
+// What a frame shows: 3D roots drawn with one camera, then the overlay's widget tree.
+struct WindowedSources {
+    std::vector<const platform::Node*> worlds;
+    const platform::Camera* camera = nullptr;
+    const platform::Widget* overlay = nullptr;
+};
+
+// The scene's sources as they stand this frame (the pooled tiles and ingots included).
+WindowedSources SourcesOf(MainScene& scene);
+
+// Fills the frame's submissions from the sources; no GL, so headless tests and benchmarks can
+// measure it.
+void BuildSceneFrame(const WindowedSources& sources, platform::render::SceneFrame& frame);
+void BuildOverlay(const WindowedSources& sources, platform::render::DrawList& list);
+
+// The window, its renderer and the frame's buffers.
+class WindowedView {
+public:
+    // Null with the reason in *error when no window or GL context can be made.
+    static std::unique_ptr<WindowedView> Create(const platform::render::WindowOptions& options,
+                                                std::string* error);
+
+    // Window events into input (pointer through the letterbox, Escape, Delete); false once the
+    // player closed the window.
+    bool PumpEvents(platform::Input* input);
+    // Draws the sources and shows the frame.
+    void Render(const WindowedSources& sources);
+    // The last frame shown, to a new PNG file; "" or why not.
+    std::string SaveScreenshot(const std::string& path);
+
+    platform::render::Window& Window() { return *window_; }
+    platform::render::Renderer& Renderer() { return *renderer_; }
+    const platform::render::FrameStats& Stats() const { return renderer_->Stats(); }
+    uint64_t FramesShown() const { return frames_; }
+
+private:
+    std::unique_ptr<platform::render::Window> window_;
+    std::unique_ptr<platform::render::Renderer> renderer_;
+    platform::render::SceneFrame frame_;
+    platform::render::DrawList list_;
+    uint64_t frames_ = 0;
+    bool quit_ = false;
+};
+
+// Registers the windowed automation commands on the scene ("screenshot").
+void RegisterWindowedAutomation(MainScene& scene, WindowedView& view);
+
+// `quorbel` without --headless: the whole game in a window until the player closes it (with
+// --automate, JSON commands on stdin as well). Returns the process exit code.
+int RunWindowed(const LaunchOptions& options);

@@ -1,0 +1,114 @@
+// The windowed game as a process, under SDL's offscreen driver and the silent audio driver:
+// automation on stdin while the window runs, the screenshot command and its path rules, and
+// the one clear line when no window can be opened.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Session {
+    int code = -1;
+    std::vector<nlohmann::json> answers;
+    std::string err;
+};
+
+class WindowedBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorbel_windowed_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Session Start(const std::string& env, const std::string& input) {
+        std::ofstream(dir_ / "in.txt") << input;
+        const std::string cmd = env + " '" + std::string(QUORBEL_BINARY) + "' --automate --save-dir '" +
+                                (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
+                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        Session r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream out(ReadFile(dir_ / "out.txt"));
+        for (std::string line; std::getline(out, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+        r.err = ReadFile(dir_ / "err.txt");
+        return r;
+    }
+    std::string Cmd(const std::string& path) {
+        return R"({"cmd":"screenshot","path":")" + path + "\"}\n";
+    }
+    fs::path dir_;
+};
+
+const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+}  // namespace
+
+TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
+    const std::string shot = (dir_ / "menu.png").string();
+    Session r = Start(kOffscreen, std::string(R"({"cmd":"step","seconds":0.25})") + "\n" + Cmd(shot) + Cmd(shot) +
+                                  Cmd((dir_ / "menu.txt").string()) + Cmd((dir_ / "nowhere" / "a.png").string()) +
+                                  R"({"cmd":"events"})" + "\n" + R"({"cmd":"quit"})" + "\n");
+    if (r.code != 0 && r.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no GL here: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.answers.size(), 7u) << r.err;
+    EXPECT_EQ(r.answers[0]["frames"], 15);
+    EXPECT_EQ(r.answers[1]["ok"], true) << r.answers[1].dump();
+    const std::string png = ReadFile(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // Nothing is overwritten, and only a .png file in a folder that exists is written.
+    EXPECT_NE(r.answers[2]["error"].get<std::string>().find("exists already"), std::string::npos);
+    EXPECT_NE(r.answers[3]["error"].get<std::string>().find(".png"), std::string::npos);
+    EXPECT_NE(r.answers[4]["error"].get<std::string>().find("does not exist"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "menu.txt"));
+    EXPECT_EQ(ReadFile(shot), png);
+    // The sounds of windowed play are reported like headless ones (the loading music at least).
+    EXPECT_TRUE(r.answers[5]["sounds"].is_array());
+    EXPECT_FALSE(r.answers[5]["sounds"].empty()) << r.answers[5].dump();
+    EXPECT_EQ(r.answers[6]["ok"], true);
+}
+
+TEST_F(WindowedBinary, WithoutADisplayOneClearLineAndAFailingExit) {
+    Session r = Start("SDL_VIDEODRIVER=no_such_display SDL_AUDIODRIVER=dummy", "");
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.answers.empty());
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(WindowedBinary, AHeadlessSessionSaysScreenshotsNeedAWindow) {
+    std::ofstream(dir_ / "in.txt") << Cmd((dir_ / "a.png").string());
+    std::string cmd = "'";
+    cmd += QUORBEL_BINARY;
+    cmd += "' --headless --automate --save-dir '" +
+                            (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
+                            (dir_ / "out.txt").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto answer = nlohmann::json::parse(ReadFile(dir_ / "out.txt"), nullptr, false);
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("window"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.png"));
+}
