@@ -1,6 +1,8 @@
 // Channel rules for each button kind, the age badge, the language switch and the bridge calls.
 #include "ui/button_mgr.h"
 
+#include "ui/canvas_mgr.h"
+
 #include "bridge/constant.h"
 #include "platform/log.h"
 #include "progress/data_mgr.h"
@@ -124,6 +126,7 @@ void ButtonMgr::changeLang() {
     const std::string next = now == LocalizationManager::chinese ? LocalizationManager::english : LocalizationManager::chinese;
     if (store) store->SetString("lang", next);
     LocalizationManager::GetInstance().setLang(next);
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Refresh_MenuTexts();
 }
 
 void ButtonMgr::clickReward() {

@@ -283,15 +283,20 @@ void CanvasMgr::Show_Loading() {
         });
 }
 
+void CanvasMgr::Refresh_MenuTexts() {
+    Updata_Installed();
+    Updata_CommonUse();
+    if (menu_Info.text_MenuLevel)
+        menu_Info.text_MenuLevel->text = TrFormat("menu_level", {std::to_string(DataMgr::Level())});
+}
+
 void CanvasMgr::Show_Menu() {
     Show_GameView(GAME_VIEW::MENU);
     Show_GamePopup(GAME_POPUP::NONE, true);
     MessageMgr::HideTips();
-    Updata_Installed();
-    Updata_CommonUse();
     Update_Vitality();
     Show(arcade_Info.obj_Sign, false);
-    menu_Info.text_MenuLevel->text = TrFormat("menu_level", {std::to_string(DataMgr::Level())});
+    Refresh_MenuTexts();
     const int unlocks = DataMgr::Level_Unlocks();
     Show(menu_Info.obj_ArcadeMode, unlocks > 0);
     Show(menu_Info.obj_Challenge, unlocks > 9);

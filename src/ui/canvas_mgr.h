@@ -86,6 +86,8 @@ public:
     void Show_GamePopup(GAME_POPUP popup, bool single);
     void Show_Loading();
     void Show_Menu();
+    // Re-writes the menu texts that code fills in (not by a translation key) after a language switch.
+    void Refresh_MenuTexts();
     void Show_Game(RULE_TYPE rule);
     void Show_Arcade();
     void Show_ArcedeResult(bool win);

@@ -143,14 +143,14 @@ TEST(AudioSynth, WavBytesCarryAValidHeaderAndReadBackThroughSdl) {
         EXPECT_EQ(std::memcmp(&wav[36], "data", 4), 0);
         EXPECT_EQ(u32(40), dataSize);
 
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-        ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length), nullptr) << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.channels, 1);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length), nullptr) << SDL_GetError();
+        EXPECT_EQ(format.freq, 44100);
+        EXPECT_EQ(format.channels, 1);
+        EXPECT_EQ(format.format, AUDIO_S16LSB);
         ASSERT_EQ(length, dataSize);
         EXPECT_EQ(std::memcmp(buffer, clip.samples.data(), dataSize), 0);
         SDL_FreeWAV(buffer);

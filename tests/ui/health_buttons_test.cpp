@@ -2,6 +2,8 @@
 // buttons shown by channel, the age badge, the language switch and the bridge calls.
 #include <gtest/gtest.h>
 
+#include "ui/canvas_mgr.h"
+
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "platform/prefs.h"
@@ -106,6 +108,9 @@ TEST(ChannelButtons, ClicksReachTheHostAndTheLanguageSwitchGoesBack) {
     const std::string first = LocalizationManager::GetInstance().language;
     ASSERT_EQ(Ask(*hw, R"({"cmd":"click","button":"LangSwitch"})")["ok"], true);
     EXPECT_NE(LocalizationManager::GetInstance().language, first);
+    // Texts the menu fills in from code follow the switch at once, not at the next menu entry.
+    const std::string levelText = CanvasMgr::Instance->menu_Info.text_MenuLevel->text;
+    EXPECT_EQ(levelText, first == "en" ? "第 1 关" : "Level 1");
     ASSERT_EQ(Ask(*hw, R"({"cmd":"click","button":"LangSwitch"})")["ok"], true);
     EXPECT_EQ(LocalizationManager::GetInstance().language, first);
     EXPECT_EQ(Ask(*hw, R"({"cmd":"prefs"})")["prefs"]["lang"], first);
