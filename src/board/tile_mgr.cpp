@@ -76,10 +76,12 @@ TileItem* TileMgr::Take(const platform::Node& prefab, glm::vec3 pos, const glm::
                                                             : sizes_.single;
         platform::BodyDesc desc;
         desc.mass = 1.0f;
-        desc.friction = 0.6f;
-        // Air drag keeps the spiral's outward push from throwing the whole heap against the walls.
-        desc.linearDamping = 0.9f;
-        desc.angularDamping = 0.5f;
+        // A grippy tile: what reaches the felt stops there instead of skating to the walls.
+        desc.friction = 0.9f;
+        // Heavy air drag: the spiral's outward push spreads the heap a couple of tiles wide
+        // instead of throwing its outer ring against the walls; the tumbling dies out as it lands.
+        desc.linearDamping = 0.998f;
+        desc.angularDamping = 0.9f;
         desc.boxes.push_back({glm::vec3(0.0f), size * 0.5f, n->Find("Collider")});
         platform::RigidBody* body = physics_.AddBody(*n, desc);
         platform::TriggerVolume* trigger = nullptr;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/camera.h"
+#include "platform/node.h"
 #include "platform/resources.h"
 #include "scene/main_scene.h"
 
@@ -20,6 +23,44 @@ TEST(SceneData, TheShippedSceneLoads) {
     EXPECT_EQ(d->slots.size(), 8u);
     EXPECT_GE(d->guide.size(), 9u);
     EXPECT_EQ(d->cameraEuler, glm::vec3(90.0f, 0.0f, 0.0f));
+}
+
+// The look of the shipped table: the walls stand on the rim's inner lip, so no tile rests on the
+// wood, and the camera is far enough that a heap 6 tall over the felt's corners still draws inside
+// the table (a close camera swells it over the HUD and the bar).
+TEST(SceneData, TheShippedTableKeepsTheHeapOnTheFeltAndOnScreen) {
+    constexpr float kRim = 0.55f;  // the wood the renderer draws around the felt
+    platform::Resources res(QUORBEL_SOURCE_DATA_DIR);
+    std::string error;
+    auto d = ParseSceneData(*res.LoadText("scene"), error);
+    ASSERT_TRUE(d) << error;
+    const glm::vec3 c = d->table.center, half = d->table.size * 0.5f;
+    for (const SceneBox& w : d->walls) {
+        const int axis = w.size.x < w.size.z ? 0 : 2;  // a side wall or a front/back wall
+        const float side = w.center[axis] > c[axis] ? 1.0f : -1.0f;
+        const float inner = w.center[axis] - side * w.size[axis] * 0.5f;
+        EXPECT_LE(std::abs(inner - c[axis]), half[axis] - kRim + 1e-3f) << w.name;
+    }
+
+    platform::Node eye("Camera");
+    eye.localPosition = d->cameraPosition;
+    eye.SetLocalEuler(d->cameraEuler);
+    platform::Camera camera(&eye);
+    camera.fieldOfView = d->fieldOfView;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f}) {
+            const glm::vec2 edge = camera.WorldToScreen(c + glm::vec3(sx * half.x, 0.0f, sz * half.z)).canvas;
+            const glm::vec2 heap =
+                camera.WorldToScreen(c + glm::vec3(sx * (half.x - kRim), 6.0f, sz * (half.z - kRim))).canvas;
+            const glm::vec2 centre = camera.WorldToScreen(c).canvas;
+            EXPECT_LE(std::abs(heap.x - centre.x), std::abs(edge.x - centre.x)) << sx << "," << sz;
+            EXPECT_LE(std::abs(heap.y - centre.y), std::abs(edge.y - centre.y)) << sx << "," << sz;
+        }
+    // The bar stays below the table on screen.
+    const float tableFront = camera.WorldToScreen(c + glm::vec3(0.0f, 0.0f, -half.z)).canvas.y;
+    const float barBack =
+        camera.WorldToScreen(d->slots.front() + glm::vec3(0.0f, 0.0f, d->slotSize.z * 0.5f)).canvas.y;
+    EXPECT_LT(tableFront, barBack);
 }
 
 TEST(SceneData, BrokenScenesNameTheirFault) {
