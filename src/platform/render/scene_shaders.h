@@ -200,12 +200,12 @@ void main() {
     float diff = max(dot(N, L), 0.0);
     float sh = Shadow();
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(N, H), 0.0), shininess) * specStrength;
+    float highlight = pow(max(dot(N, H), 0.0), shininess) * specStrength;
     vec3 specColor = uMaterial == 1 || uMaterial == 4 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
     // Sky-to-ground ambient: faces up get more light than the sides.
     vec3 ambient = uAmbient * mix(0.55, 1.15, N.y * 0.5 + 0.5);
     vec3 color = base * (ambient + uLightColor * diff * mix(0.35, 1.0, sh)) +
-                 specColor * spec * sh * uLightColor + emissive;
+                 specColor * highlight * sh * uLightColor + emissive;
     fragColor = vec4(color, vColor.a);
 }
 )";
