@@ -97,6 +97,7 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     const std::string top = "the file";
     r.Vec3(j, "root", top, d.root);
     r.Vec3(j, "gravity", top, d.gravity);
+    r.Vec3(j, "machineEuler", top, d.machineEuler);
     if (const Json* c = r.Object(j, "camera", top)) {
         r.Vec3(*c, "position", "camera", d.cameraPosition);
         r.Vec3(*c, "euler", "camera", d.cameraEuler);
@@ -128,6 +129,13 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
                 if (!(*w)[i]["visible"].is_boolean()) r.error = "arcade.json: " + where + ".visible must be true or false";
                 else box.visible = (*w)[i]["visible"].get<bool>();
             }
+            if (r.error.empty() && (*w)[i].contains("look")) {
+                const Json& look = (*w)[i]["look"];
+                if (!look.is_string() || (look != "tray" && look != "cabinet" && look != "glass"))
+                    r.error = "arcade.json: " + where + ".look must be \"tray\", \"cabinet\" or \"glass\"";
+                else box.look = look.get<std::string>();
+            }
+            if (box.visible && box.look.empty()) box.look = "tray";
             d.walls.push_back(box);
         }
     }

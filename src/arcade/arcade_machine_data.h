@@ -13,7 +13,8 @@ struct ArcadeBoxData {
     glm::vec3 center{0.0f};    // of the box, local to the node
     glm::vec3 half{0.5f};
     float friction = 0.5f;
-    bool visible = false;  // walls: drawn as part of the tray (else clear glass)
+    bool visible = false;  // walls: drawn (else an unseen stop)
+    std::string look;      // walls: "tray" (default when visible), "cabinet" or "glass"
 };
 
 struct ArcadeMachineData {
@@ -23,6 +24,10 @@ struct ArcadeMachineData {
     glm::vec3 cameraPosition{0.0f, 0.0f, -70.0f};
     glm::vec3 cameraEuler{0.0f};
     glm::vec3 gravity{0.0f, -10.0f, 0.0f};
+    // The whole machine (floor, pusher, tray, walls, gold spawn) leans by this Euler turn
+    // about the arcade root so its bed faces the camera; gravity and launch velocities lean
+    // with it, so the ingots behave exactly as in an upright machine.
+    glm::vec3 machineEuler{0.0f};
 
     glm::vec3 tileSpawn{0.0f};
     glm::vec3 tileScale{1.0f};
