@@ -79,7 +79,7 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
     tilePrefab->meshKind = render::kMeshArcadeTile;
     tilePrefab->SetActive(false);  // a template, never in play itself
 
-    machine_ = Child(*root_, "ArcadeMachine", glm::vec3(0.0f));
+    machine_ = Child(*root_, "ArcadeMachine", d.machinePosition);
     machine_->SetLocalEuler(d.machineEuler);
     // Gravity leans with the machine, so its bed stays "level" for the ingots.
     machineTurn_ = machine_->WorldRotation();
@@ -104,10 +104,12 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
     for (const ArcadeBoxData& wall : d.walls) {
         platform::Node* w = Child(*machine_, wall.name, wall.position);
         if (int kind = WallKind(wall.look)) {
-            platform::Node* look = AddLook(*w, kind, wall.center, wall.half);
-            if (kind == render::kMeshGlass) look->color.a = 0.22f;
+            const bool own = wall.lookHalf != glm::vec3(0.0f);
+            platform::Node* look = AddLook(*w, kind, own ? wall.lookCenter : wall.center,
+                                           own ? wall.lookHalf : wall.half);
+            if (kind == render::kMeshGlass) look->color.a = 0.16f;
         }
-        physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
+        if (wall.solid) physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
     }
 
     goldSpawn = Child(*machine_, "GoldSpawn", d.goldSpawn);

@@ -98,6 +98,7 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     r.Vec3(j, "root", top, d.root);
     r.Vec3(j, "gravity", top, d.gravity);
     r.Vec3(j, "machineEuler", top, d.machineEuler);
+    r.Vec3(j, "machinePosition", top, d.machinePosition);
     if (const Json* c = r.Object(j, "camera", top)) {
         r.Vec3(*c, "position", "camera", d.cameraPosition);
         r.Vec3(*c, "euler", "camera", d.cameraEuler);
@@ -136,6 +137,14 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
                 else box.look = look.get<std::string>();
             }
             if (box.visible && box.look.empty()) box.look = "tray";
+            if (r.error.empty() && (*w)[i].contains("solid")) {
+                if (!(*w)[i]["solid"].is_boolean()) r.error = "arcade.json: " + where + ".solid must be true or false";
+                else box.solid = (*w)[i]["solid"].get<bool>();
+            }
+            if (r.error.empty() && (*w)[i].contains("lookHalf")) {
+                r.Vec3((*w)[i], "lookHalf", where, box.lookHalf);
+                r.Vec3((*w)[i], "lookCenter", where, box.lookCenter);
+            }
             d.walls.push_back(box);
         }
     }

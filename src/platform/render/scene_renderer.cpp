@@ -39,7 +39,7 @@ KindLook LookOf(int kind) {
         case kMeshPusher: return {kSlotUnit, kMatGold, Rgba(0xD8E0EAFF), kWood, 0, true};
         case kMeshTray: return {kSlotUnit, kMatPlain, kWood, kWood, 0, true};
         case kMeshIngot: return {kSlotIngot, kMatGold, kGold, kGold, 0, true};
-        case kMeshCabinet: return {kSlotUnit, kMatPlain, Rgba(0x3B1E4EFF), kWood, 0, false};
+        case kMeshCabinet: return {kSlotUnit, kMatPlain, Rgba(0x4A2260FF), kWood, 0, false};
         case kMeshGlass: return {kSlotUnit, kMatGold, Rgba(0xBFE6FFFF), kWood, 0, false};
         case kMeshArcadeTray: return {kSlotUnit, kMatGold, Rgba(0xC9953CFF), kWood, 0, true};
         default: return {kSlotUnit, kMatPlain, glm::vec4(1.0f), glm::vec4(1.0f), 0, false};
