@@ -16,11 +16,20 @@ platform::Node* Child(platform::Node& parent, const std::string& name, const glm
 }
 
 // A unit-box mesh kind is drawn scaled by its node, so the look sits on its own child.
-void AddLook(platform::Node& node, int kind, const glm::vec3& center, const glm::vec3& half) {
+platform::Node* AddLook(platform::Node& node, int kind, const glm::vec3& center, const glm::vec3& half) {
     platform::Node* look = node.CreateChild(node.name + "Look");
     look->localPosition = center;
     look->localScale = half * 2.0f;
     look->meshKind = kind;
+    return look;
+}
+
+int WallKind(const std::string& look) {
+    namespace render = platform::render;
+    if (look == "cabinet") return render::kMeshCabinet;
+    if (look == "glass") return render::kMeshGlass;
+    if (look == "tray") return render::kMeshArcadeTray;
+    return render::kMeshNone;
 }
 
 platform::BodyDesc BoxBody(platform::BodyType type, const ArcadeBoxData& box) {
@@ -37,7 +46,6 @@ void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform
                      platform::Camera* camera, platform::Input* input) {
     data_ = data;
     app_ = &app;
-    world_.SetGravity(data.gravity);
     sceneStep_ = app.physicsStep;
     app.physicsStep = [this](double dt) {
         if (sceneStep_) sceneStep_(dt);
@@ -47,7 +55,7 @@ void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform
     input_ = input;
     goldCount = data.goldCount;
     timer = data.timer;
-    goldForce = data.goldForce;
+    goldForce = data.goldForce;  // in the machine's own frame; turned at each launch
     BuildMachine(parent);
 }
 
@@ -71,29 +79,40 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
     tilePrefab->meshKind = render::kMeshArcadeTile;
     tilePrefab->SetActive(false);  // a template, never in play itself
 
-    platform::Node* floor = Child(*root_, "ArcadeBoard", d.floor.position);
+    machine_ = Child(*root_, "ArcadeMachine", d.machinePosition);
+    machine_->SetLocalEuler(d.machineEuler);
+    // Gravity leans with the machine, so its bed stays "level" for the ingots.
+    machineTurn_ = machine_->WorldRotation();
+    world_.SetGravity(machineTurn_ * d.gravity);
+
+    platform::Node* floor = Child(*machine_, "ArcadeBoard", d.floor.position);
     AddLook(*floor, render::kMeshFloor, d.floor.center, d.floor.half);
     physics_->AddBody(*floor, BoxBody(BodyType::Kinematic, d.floor));
     board.Bind(floor, &app_->routines, &app_->clock);
 
-    platform::Node* pusher = Child(*root_, "ArcadePiston", d.pusher.position);
+    platform::Node* pusher = Child(*machine_, "ArcadePiston", d.pusher.position);
     AddLook(*pusher, render::kMeshPusher, d.pusher.center, d.pusher.half);
     physics_->AddBody(*pusher, BoxBody(BodyType::Kinematic, d.pusher));
     piston.Bind(pusher, &app_->routines, &app_->clock);
 
-    platform::Node* tray = Child(*root_, "ArcadeTray", d.tray.position);
-    AddLook(*tray, render::kMeshTray, d.tray.center, d.tray.half);
+    platform::Node* tray = Child(*machine_, "ArcadeTray", d.tray.position);
+    AddLook(*tray, render::kMeshArcadeTray, d.tray.center, d.tray.half);
     physics_->AddBody(*tray, BoxBody(BodyType::Static, d.tray));
     platform::Node* volume = Child(*tray, "ArcadeCollection", glm::vec3(0.0f));
     collection.Bind(physics_->AddTrigger(*volume, {d.trayTriggerCenter, d.trayTriggerHalf, nullptr}));
 
     for (const ArcadeBoxData& wall : d.walls) {
-        platform::Node* w = Child(*root_, wall.name, wall.position);
-        if (wall.visible) AddLook(*w, render::kMeshTray, wall.center, wall.half);
-        physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
+        platform::Node* w = Child(*machine_, wall.name, wall.position);
+        if (int kind = WallKind(wall.look)) {
+            const bool own = wall.lookHalf != glm::vec3(0.0f);
+            platform::Node* look = AddLook(*w, kind, own ? wall.lookCenter : wall.center,
+                                           own ? wall.lookHalf : wall.half);
+            if (kind == render::kMeshGlass) look->color.a = 0.16f;
+        }
+        if (wall.solid) physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
     }
 
-    goldSpawn = Child(*root_, "GoldSpawn", d.goldSpawn);
+    goldSpawn = Child(*machine_, "GoldSpawn", d.goldSpawn);
     goldPrefab = Child(*root_, "Goldingot", glm::vec3(0.0f));
     goldPrefab->tag = ARCADE_GOLD_TAG;
     goldPrefab->meshKind = render::kMeshIngot;

@@ -97,6 +97,8 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     const std::string top = "the file";
     r.Vec3(j, "root", top, d.root);
     r.Vec3(j, "gravity", top, d.gravity);
+    r.Vec3(j, "machineEuler", top, d.machineEuler);
+    r.Vec3(j, "machinePosition", top, d.machinePosition);
     if (const Json* c = r.Object(j, "camera", top)) {
         r.Vec3(*c, "position", "camera", d.cameraPosition);
         r.Vec3(*c, "euler", "camera", d.cameraEuler);
@@ -127,6 +129,21 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
             if (r.error.empty() && (*w)[i].contains("visible")) {
                 if (!(*w)[i]["visible"].is_boolean()) r.error = "arcade.json: " + where + ".visible must be true or false";
                 else box.visible = (*w)[i]["visible"].get<bool>();
+            }
+            if (r.error.empty() && (*w)[i].contains("look")) {
+                const Json& look = (*w)[i]["look"];
+                if (!look.is_string() || (look != "tray" && look != "cabinet" && look != "glass"))
+                    r.error = "arcade.json: " + where + ".look must be \"tray\", \"cabinet\" or \"glass\"";
+                else box.look = look.get<std::string>();
+            }
+            if (box.visible && box.look.empty()) box.look = "tray";
+            if (r.error.empty() && (*w)[i].contains("solid")) {
+                if (!(*w)[i]["solid"].is_boolean()) r.error = "arcade.json: " + where + ".solid must be true or false";
+                else box.solid = (*w)[i]["solid"].get<bool>();
+            }
+            if (r.error.empty() && (*w)[i].contains("lookHalf")) {
+                r.Vec3((*w)[i], "lookHalf", where, box.lookHalf);
+                r.Vec3((*w)[i], "lookCenter", where, box.lookCenter);
             }
             d.walls.push_back(box);
         }

@@ -13,7 +13,13 @@ struct ArcadeBoxData {
     glm::vec3 center{0.0f};    // of the box, local to the node
     glm::vec3 half{0.5f};
     float friction = 0.5f;
-    bool visible = false;  // walls: drawn as part of the tray (else clear glass)
+    bool visible = false;  // walls: drawn (else an unseen stop)
+    bool solid = true;     // walls: false for a cabinet panel that is only drawn
+    std::string look;      // walls: "tray" (default when visible), "cabinet" or "glass"
+    // walls: the drawn box when it differs from the solid one (a low pane in front of a
+    // tall invisible stop), local to the node; lookHalf zero means the solid box itself.
+    glm::vec3 lookCenter{0.0f};
+    glm::vec3 lookHalf{0.0f};
 };
 
 struct ArcadeMachineData {
@@ -23,6 +29,11 @@ struct ArcadeMachineData {
     glm::vec3 cameraPosition{0.0f, 0.0f, -70.0f};
     glm::vec3 cameraEuler{0.0f};
     glm::vec3 gravity{0.0f, -10.0f, 0.0f};
+    // The whole machine (floor, pusher, tray, walls, gold spawn) leans by this Euler turn
+    // about the arcade root so its bed faces the camera; gravity and launch velocities lean
+    // with it, so the ingots behave exactly as in an upright machine.
+    glm::vec3 machineEuler{0.0f};
+    glm::vec3 machinePosition{0.0f};  // where the leaning machine stands, local to the root
 
     glm::vec3 tileSpawn{0.0f};
     glm::vec3 tileScale{1.0f};

@@ -177,8 +177,8 @@ glm::vec3 ArcadeMgr::GoldSpawnOffset() {
 }
 
 void ArcadeMgr::SpawnGold(const glm::vec3& force) {
-    const glm::vec3 at = goldSpawn->WorldPosition() + GoldSpawnOffset();
-    platform::Node* node = PoolMgr::Instance().Get(*goldPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const glm::vec3 at = goldSpawn->WorldPosition() + machineTurn_ * GoldSpawnOffset();
+    platform::Node* node = PoolMgr::Instance().Get(*goldPrefab, at, machineTurn_);
     if (!node) return;
     auto& slot = goldComponents_[node];
     if (!slot) {
@@ -195,7 +195,7 @@ void ArcadeMgr::SpawnGold(const glm::vec3& force) {
         slot->rigidbody = physics_->AddBody(*node, desc);
     }
     node->owner = slot.get();
-    slot->Init(force);
+    slot->Init(machineTurn_ * force);
     goldObjs.push_back(node);
 }
 

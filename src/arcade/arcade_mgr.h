@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "arcade/arcade_board.h"
 #include "arcade/arcade_collection.h"
@@ -134,6 +135,8 @@ private:
     platform::Camera* camera_ = nullptr;
     platform::Input* input_ = nullptr;
     platform::Node* root_ = nullptr;
+    platform::Node* machine_ = nullptr;  // the leaning machine under root_ (tiles stay upright)
+    glm::quat machineTurn_{1.0f, 0.0f, 0.0f, 0.0f};
     std::map<const platform::Node*, std::unique_ptr<ArcadeTile>> tileComponents_;
     std::map<const platform::Node*, std::unique_ptr<ArcadeGoldIngot>> goldComponents_;
     std::vector<platform::RoutineHandle> goldRoutines_;

@@ -21,7 +21,10 @@ enum MeshKind : int {
     kMeshPusher = 8,       // unit box scaled by the node: the sliding pusher
     kMeshTray = 9,         // unit box scaled by the node: the collecting tray / bar body
     kMeshIngot = 10,       // a gold ingot, about 0.8 x 0.45 x 0.5
-    kMeshKindCount = 11,
+    kMeshCabinet = 11,     // unit box scaled by the node: the arcade cabinet's lacquered panels
+    kMeshGlass = 12,       // unit box scaled by the node: a see-through pane, drawn last, blended
+    kMeshArcadeTray = 13,  // unit box scaled by the node: the arcade's brass collecting tray
+    kMeshKindCount = 14,
 };
 
 // Node::meshFlags bits.

@@ -35,10 +35,13 @@ KindLook LookOf(int kind) {
         case kMeshTable: return {kSlotUnit, kMatTable, kFelt, kWood, 0, false};
         case kMeshSlotPlace: return {kSlotUnit, kMatPlain, Rgba(0x4A3426FF), kWood, 0, false};
         case kMeshArcadeTile: return {kSlotArcade, kMatTile, kIvory, kJade, 1, true};
-        case kMeshFloor: return {kSlotUnit, kMatPlain, Rgba(0x6A4FA3FF), kWood, 0, false};
-        case kMeshPusher: return {kSlotUnit, kMatPlain, Rgba(0xC0CAD4FF), kWood, 0, true};
+        case kMeshFloor: return {kSlotUnit, kMatPlain, Rgba(0x8E2A3AFF), kWood, 0, false};
+        case kMeshPusher: return {kSlotUnit, kMatGold, Rgba(0xD8E0EAFF), kWood, 0, true};
         case kMeshTray: return {kSlotUnit, kMatPlain, kWood, kWood, 0, true};
         case kMeshIngot: return {kSlotIngot, kMatGold, kGold, kGold, 0, true};
+        case kMeshCabinet: return {kSlotUnit, kMatPlain, Rgba(0x4A2260FF), kWood, 0, false};
+        case kMeshGlass: return {kSlotUnit, kMatGold, Rgba(0xBFE6FFFF), kWood, 0, false};
+        case kMeshArcadeTray: return {kSlotUnit, kMatGold, Rgba(0xC9953CFF), kWood, 0, true};
         default: return {kSlotUnit, kMatPlain, glm::vec4(1.0f), glm::vec4(1.0f), 0, false};
     }
 }
@@ -257,7 +260,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glUniform1f(uInflate, 0.0f);
     for (int k = 1; k < kMeshKindCount; ++k) {
         const KindBatch& b = batches_[size_t(k)];
-        if (!b.count) continue;
+        if (!b.count || k == kMeshGlass) continue;
         KindLook look = LookOf(k);
         glUniform1i(uMaterial, look.material);
         glUniform3f(uA, look.a.r, look.a.g, look.a.b);
@@ -266,6 +269,23 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         glUniform3f(uHalf, h.x, h.y, h.z);
         glUniform1f(uFaces, look.faces);
         DrawKind(k, firstOf_[size_t(k)], b.count);
+    }
+    // Panes go last, blended over what stands behind them, and leave the depth alone so a
+    // pane never hides what is behind another one.
+    if (const KindBatch& glass = batches_[size_t(kMeshGlass)]; glass.count) {
+        KindLook look = LookOf(kMeshGlass);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUniform1i(uMaterial, look.material);
+        glUniform3f(uA, look.a.r, look.a.g, look.a.b);
+        glUniform3f(uB, look.b.r, look.b.g, look.b.b);
+        glm::vec3 h = meshes_[look.mesh].half;
+        glUniform3f(uHalf, h.x, h.y, h.z);
+        glUniform1f(uFaces, look.faces);
+        DrawKind(kMeshGlass, firstOf_[size_t(kMeshGlass)], glass.count);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 
     // Outline shells: the inflated body's back faces show only around its silhouette.
