@@ -102,6 +102,7 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     if (const Json* c = r.Object(j, "camera", top)) {
         r.Vec3(*c, "position", "camera", d.cameraPosition);
         r.Vec3(*c, "euler", "camera", d.cameraEuler);
+        if (c->contains("fov")) r.Number(*c, "fov", "camera", d.cameraFov);
     }
     r.Vec3(j, "tileSpawn", top, d.tileSpawn);
     if (const Json* t = r.Object(j, "tile", top)) {

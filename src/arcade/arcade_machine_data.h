@@ -28,6 +28,8 @@ struct ArcadeMachineData {
     glm::vec3 root{0.0f};
     glm::vec3 cameraPosition{0.0f, 0.0f, -70.0f};
     glm::vec3 cameraEuler{0.0f};
+    // Vertical field of view of the arcade view, in degrees; the table view has its own.
+    float cameraFov = 31.0f;
     glm::vec3 gravity{0.0f, -10.0f, 0.0f};
     // The whole machine (floor, pusher, tray, walls, gold spawn) leans by this Euler turn
     // about the arcade root so its bed faces the camera; gravity and launch velocities lean

@@ -7,6 +7,7 @@
 #include "board/tile_mgr.h"
 #include "game/level_items.h"
 #include "platform/app.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "progress/box_mgr.h"
@@ -65,6 +66,8 @@ void GameMgr::Change_Camera() {
     if (!camera) return;
     if (mode == GAME_MODE::ARCADE) camera->SetLocalEuler({0.0f, 0.0f, 0.0f});
     else camera->SetLocalEuler({90.0f, 0.0f, 0.0f});
+    const float fov = mode == GAME_MODE::ARCADE ? fov_Arcade : fov_Table;
+    if (view && fov > 0.0f) view->fieldOfView = fov;
 }
 
 void GameMgr::Game_Load() {

@@ -11,6 +11,7 @@
 
 namespace platform {
 class App;
+class Camera;
 class Node;
 }  // namespace platform
 class ControlTool;
@@ -49,6 +50,11 @@ public:
     BatterItem* batter = nullptr;
     StarsItem* stars = nullptr;
     platform::Node* camera = nullptr;
+    // The lens per mode: the scene supplies the field of view of the table view and of the
+    // arcade view (0 keeps whatever the camera has).
+    platform::Camera* view = nullptr;
+    float fov_Table = 0.0f;
+    float fov_Arcade = 0.0f;
     float timer = 0;
     float propTimer = 30;
     bool shaking = false;

@@ -131,6 +131,9 @@ bool MainScene::Build() {
     // Creation, in the order the managers are named; each sets its Instance.
     gameMgr = std::make_unique<GameMgr>(app);
     gameMgr->camera = cameraNode;
+    gameMgr->view = &camera;
+    gameMgr->fov_Table = sceneData.fieldOfView;
+    gameMgr->fov_Arcade = arcadeData.data->cameraFov;
     levelMgr = std::make_unique<LevelMgr>(*prefs, std::move(levelData->tables), levelData->matchTypes);
     if (std::string bad = levelMgr->Check(); !bad.empty()) {
         startError = "levels.json: " + bad;

@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/node.h"
 #include "platform/resources.h"
+#include "game/game_mgr.h"
 #include "scene/main_scene.h"
 
 TEST(SceneData, TheShippedSceneLoads) {
@@ -103,4 +104,21 @@ TEST(SceneData, ASceneOverABrokenDataFolderSaysWhy) {
     EXPECT_NE(scene.startError.find("scene.json: camera.position"), std::string::npos) << scene.startError;
     EXPECT_EQ(scene.gameMgr, nullptr);
     std::filesystem::remove_all(dir);
+}
+
+TEST(SceneData, EachViewHasItsOwnLens) {
+    // The table's high, narrow camera would zoom far into the arcade machine; each mode brings
+    // its own field of view.
+    LaunchOptions o;
+    o.headless = o.automate = true;
+    MainScene scene(o, platform::Prefs::InMemory());
+    ASSERT_EQ(scene.startError, "");
+    scene.app.RunFor(8.0);  // a fresh store lands in the arcade round
+    ASSERT_EQ(scene.gameMgr->mode, GAME_MODE::ARCADE);
+    EXPECT_FLOAT_EQ(scene.camera.fieldOfView, scene.gameMgr->fov_Arcade);
+    scene.gameMgr->mode = GAME_MODE::LEVEL;
+    scene.gameMgr->Game_Menu(true);
+    scene.gameMgr->Game_Ready(false, false, false);
+    EXPECT_FLOAT_EQ(scene.camera.fieldOfView, scene.gameMgr->fov_Table);
+    EXPECT_NE(scene.gameMgr->fov_Table, scene.gameMgr->fov_Arcade);
 }
