@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "board/pool_mgr.h"
+#include "bridge/constant.h"
+#include "bridge/desktop_host.h"
 #include "platform/audio_sdl.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -217,7 +219,12 @@ int RunWindowed(const LaunchOptions& options) {
     const bool vsync = SDL_GL_GetSwapInterval() != 0;
     const double freq = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    while (!closed && !scene.automation.QuitRequested()) {
+    // The game's own exit button (test mode of the bridge, or a desktop host asked to exit)
+    // ends the session like closing the window.
+    auto exitAsked = [&scene] {
+        return Constant::instance().quitRequested || (scene.host && scene.host->exitRequested);
+    };
+    while (!closed && !scene.automation.QuitRequested() && !exitAsked()) {
         if (lines) {
             if (!lines->Take(batch)) break;  // the script ended
             for (const std::string& line : batch) {
@@ -225,7 +232,7 @@ int RunWindowed(const LaunchOptions& options) {
                 std::fwrite(answer.data(), 1, answer.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-                if (scene.automation.QuitRequested()) break;
+                if (scene.automation.QuitRequested() || exitAsked()) break;
             }
             batch.clear();
         }

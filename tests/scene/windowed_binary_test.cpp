@@ -112,3 +112,18 @@ TEST_F(WindowedBinary, AHeadlessSessionSaysScreenshotsNeedAWindow) {
     EXPECT_NE(answer["error"].get<std::string>().find("window"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "a.png"));
 }
+
+TEST_F(WindowedBinary, TheExitButtonEndsTheGame) {
+    // The first launch lands in the arcade; the second opens the menu with today's sign-in.
+    Session first = Start(kOffscreen, std::string(R"({"cmd":"step","seconds":1})") + "\n" + R"({"cmd":"quit"})" + "\n");
+    if (first.code != 0 && first.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no GL here: " << first.err;
+    ASSERT_EQ(first.code, 0) << first.err;
+    Session r = Start(kOffscreen, std::string(R"({"cmd":"step","seconds":4})") + "\n" +
+                                      R"({"cmd":"click","button":"DailyClose"})" + "\n" +
+                                      R"({"cmd":"click","button":"Exit"})" + "\n" +
+                                      R"({"cmd":"step","seconds":1})" + "\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.answers.size(), 3u) << r.err;  // nothing after the exit is run
+    EXPECT_EQ(r.answers[2]["ok"], true) << r.answers[2].dump();
+}
