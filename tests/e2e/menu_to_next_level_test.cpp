@@ -7,64 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/automation_session.h"
 #include "scene/main_scene.h"
 
 namespace {
-using Json = Automation::Json;
+using Json = e2e::Json;
 
-struct Session {
-    std::unique_ptr<MainScene> scene;
-    explicit Session(const std::string& saveDir) {
-        LaunchOptions o;
-        o.headless = o.automate = true;
-        o.saveDir = saveDir;
-        auto opened = MainScene::Open(o);
-        EXPECT_EQ(opened.error, "");
-        scene = std::move(opened.scene);
-    }
-    Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
-    Json State() { return Ask({{"cmd", "state"}}); }
-    void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
-    Json Click(const std::string& b) { return Ask({{"cmd", "click"}, {"button", b}}); }
-    bool Popup(const Json& state, const std::string& name) {
-        for (auto& p : state["popups"])
-            if (p == name) return true;
-        return false;
-    }
-    std::string TextAt(const std::string& path) {
-        const Json widgets = Ask({{"cmd", "ui"}})["widgets"];
-        for (auto& w : widgets)
-            if (w["path"] == path) return w.value("text", "");
-        return "<not shown>";
-    }
-};
-
-// Taps three tiles of one face at a time (level 1 clears triplets of equal tiles).
-bool ClearTableByTaps(Session& s) {
-    for (int round = 0; round < 60; ++round) {
-        Json st = s.State();
-        if (st["tiles"].empty() && st["bar"]["tiles"].empty()) return true;
-        std::map<std::string, int> inBar;
-        for (auto& t : st["bar"]["tiles"]) ++inBar[t["face"].get<std::string>()];
-        std::map<std::string, std::vector<int>> free;
-        for (auto& t : st["tiles"])
-            if (t["state"] == "NORMAL" && t["visible"] == true) free[t["face"]].push_back(t["id"]);
-        bool tapped = false;
-        for (auto& [face, ids] : free) {
-            const int need = 3 - inBar[face];
-            if (need <= 0 || static_cast<int>(ids.size()) < need) continue;
-            for (int i = 0; i < need; ++i) {
-                Json a = s.Ask({{"cmd", "tap"}, {"tile", ids[i]}});
-                if (!a["picked"].is_null()) tapped = true;
-                s.Step(0.3);
-            }
-            break;
-        }
-        if (!tapped) s.Step(0.5);  // let the heap settle and look again
-        s.Step(0.6);
-    }
-    return false;
-}
+using e2e::ClearTableByTaps;
+using e2e::Session;
 }  // namespace
 
 TEST(EndToEnd, MenuToAWonLevelAndOnToTheNext) {

@@ -10,62 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "progress/day_key.h"
+#include "e2e/automation_session.h"
 #include "scene/main_scene.h"
 
 namespace {
-using Json = Automation::Json;
+using Json = e2e::Json;
 
-struct Session {
-    std::unique_ptr<MainScene> scene;
-    Session(const std::string& saveDir, std::optional<platform::DateTime> now) {
-        LaunchOptions o;
-        o.headless = o.automate = true;
-        o.saveDir = saveDir;
-        o.now = now;
-        auto opened = MainScene::Open(o);
-        EXPECT_EQ(opened.error, "");
-        scene = std::move(opened.scene);
-    }
-    Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
-    Json State() { return Ask({{"cmd", "state"}}); }
-    Json Prefs() { return Ask({{"cmd", "prefs"}})["prefs"]; }
-    void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
-    Json Click(const std::string& b) { return Ask({{"cmd", "click"}, {"button", b}}); }
-    bool Popup(const std::string& name) {
-        const Json st = State();
-        for (auto& p : st["popups"])
-            if (p == name) return true;
-        return false;
-    }
-};
-
-// Level 1 clears triplets of equal tiles: tap three free tiles of one face at a time.
-bool ClearTableByTaps(Session& s, int melds = 1000) {
-    for (int round = 0; round < 60 && melds > 0; ++round) {
-        Json st = s.State();
-        if (st["tiles"].empty() && st["bar"]["tiles"].empty()) return true;
-        std::map<std::string, int> inBar;
-        for (auto& t : st["bar"]["tiles"]) ++inBar[t["face"].get<std::string>()];
-        std::map<std::string, std::vector<int>> free;
-        for (auto& t : st["tiles"])
-            if (t["state"] == "NORMAL" && t["visible"] == true) free[t["face"]].push_back(t["id"]);
-        bool tapped = false;
-        for (auto& [face, ids] : free) {
-            const int need = 3 - inBar[face];
-            if (need <= 0 || static_cast<int>(ids.size()) < need) continue;
-            for (int i = 0; i < need; ++i) {
-                Json a = s.Ask({{"cmd", "tap"}, {"tile", ids[i]}});
-                if (!a["picked"].is_null()) tapped = true;
-                s.Step(0.3);
-            }
-            --melds;
-            break;
-        }
-        if (!tapped) s.Step(0.5);
-        s.Step(0.6);
-    }
-    return melds == 0;
-}
+using e2e::ClearTableByTaps;
+using e2e::Session;
 
 // Fills the bar without ever completing a triplet: at most two tiles of a face.
 bool FillTheBar(Session& s) {
