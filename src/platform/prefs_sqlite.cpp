@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/prefs_cache.h"
 
 namespace platform {
 namespace {
@@ -202,30 +203,16 @@ struct SaveLock {
     }
 };
 
-class SqlitePrefs final : public Prefs {
+class SqlitePrefs final : public CachedPrefs {
 public:
     SqlitePrefs(std::unique_ptr<SaveLock> lock, std::unique_ptr<Db> conn, std::map<std::string, Value> values)
-        : lock_(std::move(lock)),
+        : CachedPrefs(std::move(values)),
+          lock_(std::move(lock)),
           conn_(std::move(conn)),
           db_(conn_->db),
-          values_(std::move(values)),
           put_(db_, "INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"),
           delete_(db_, "DELETE FROM prefs WHERE key = ?1"),
           deleteAll_(db_, "DELETE FROM prefs") {}
-
-    int32_t GetInt(const std::string& key, int32_t def) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return def;
-        if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
-        return def;
-    }
-    std::string GetString(const std::string& key, const std::string& def) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return def;
-        if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-        return def;
-    }
-    bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
 
     void SetInt(const std::string& key, int32_t value) override {
         put_.BindText(1, key);
@@ -250,7 +237,6 @@ public:
         Check(deleteAll_.Run(), "erasing", "every key");
         values_.clear();
     }
-    std::map<std::string, Value> All() const override { return values_; }
 
 private:
     // Game code has no way to act on a failed write (a full disk), so the session carries on
@@ -264,7 +250,6 @@ private:
     std::unique_ptr<SaveLock> lock_;
     std::unique_ptr<Db> conn_;
     sqlite3* db_;
-    std::map<std::string, Value> values_;
     Statement put_, delete_, deleteAll_;
 };
 
