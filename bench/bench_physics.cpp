@@ -133,6 +133,7 @@ void BM_Pusher500(benchmark::State& state) {
     bool spread = state.range(0) == 1;
     float halfX = spread ? 8 : 5, halfZ = spread ? 6 : 4;
     Scene s;
+    s.world.SetTuning(PhysicsWorld::Tuning::ForPushedPiles());  // as the arcade machine's world
     s.world.SetGravity({0, -10, 0});
     s.StaticBox({0, -0.5f, 0}, {halfX, 0.5f, halfZ});
     s.StaticBox({0, 1, -halfZ - 0.5f}, {halfX, 1.5f, 0.5f});
@@ -169,6 +170,7 @@ BENCHMARK(BM_Pusher500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iteratio
 void BM_PusherEdge500(benchmark::State& state) {
     constexpr float halfX = 8, halfZ = 6;
     Scene s;
+    s.world.SetTuning(PhysicsWorld::Tuning::ForPushedPiles());  // as the arcade machine's world
     s.world.SetGravity({0, -10, 0});
     s.StaticBox({0, -0.5f, 0}, {halfX, 0.5f, halfZ});
     s.StaticBox({0, 1, -halfZ - 0.5f}, {halfX, 1.5f, 0.5f});

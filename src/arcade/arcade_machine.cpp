@@ -47,6 +47,8 @@ void ArcadeMgr::Bind(const ArcadeMachineData& data, platform::App& app, platform
     data_ = data;
     app_ = &app;
     sceneStep_ = app.physicsStep;
+    // Most ingots lie still while the front of the pile is pushed: let them sleep one by one.
+    world_.SetTuning(platform::PhysicsWorld::Tuning::ForPushedPiles());
     app.physicsStep = [this](double dt) {
         if (sceneStep_) sceneStep_(dt);
         if (root_ && root_->ActiveSelf()) world_.Step(static_cast<float>(dt));

@@ -49,6 +49,7 @@ void PhysicsWorld::Impl::AddToWorld(RigidBody::State& s) {
 
 void PhysicsWorld::Impl::RemoveFromWorld(RigidBody::State& s) {
     if (!s.inWorld) return;
+    Thaw(s);  // a frozen body would come back as a static one
     world.removeRigidBody(s.body.get());
     s.inWorld = false;
     changed = true;
@@ -70,6 +71,7 @@ void PhysicsWorld::Impl::SyncMembership(RigidBody::State& s) {
 }
 
 void PhysicsWorld::Impl::ConfigureType(RigidBody::State& s) {
+    Thaw(s);
     btRigidBody* b = s.body.get();
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                            btCollisionObject::CF_STATIC_OBJECT);
@@ -147,6 +149,7 @@ void PhysicsWorld::Impl::FollowColliderScale(RigidBody::State& s) {
         if (!n || n == s.node) continue;
         glm::vec3 sc = glm::abs(n->localScale);
         if (sc == s.boxScale[i]) continue;
+        Thaw(s);
         s.boxScale[i] = sc;
         btVector3 k = ToBt(glm::max(sc, glm::vec3(1e-3f)));
         btVector3 he = s.boxHalf[i] * k;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "platform/node.h"
 
@@ -76,6 +77,11 @@ struct RigidBody::State {
     // Kinematic motion of the current Step, spread over its sub-steps.
     btTransform kinFrom, kinTo;
     bool kinMoving = false;
+    // Held still by local sleeping (physics_islands.cpp): no mass, Bullet's static flag.
+    bool frozen = false;
+    bool thawedThisStep = false;
+    bool keptAwake = false;  // next to a moving body or in a pressing contact this step
+    int index = 0;           // in the world's body list, for the step's contact graph
     std::unique_ptr<RigidBody> handle;
 
     Node* ColliderNode(int child) const {
@@ -97,12 +103,48 @@ struct TriggerVolume::State {
     std::unique_ptr<TriggerVolume> handle;
 };
 
+// Bullet's island manager with local sleeping; see physics_islands.cpp.
+class LocalIslands : public btSimulationIslandManager {
+public:
+    explicit LocalIslands(PhysicsWorld::Impl& impl) : impl_(impl) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+private:
+    void ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher);
+    void ThawAlongPushes(btDispatcher* dispatcher);
+    void FreezeStill();
+    void Unite(btCollisionWorld* world, btDispatcher* dispatcher);
+    PhysicsWorld::Impl& impl_;
+    std::vector<char> moving_;  // per island: has a moving body
+    std::vector<std::vector<std::pair<int, btVector3>>> edges_;  // per body: touching bodies
+    std::vector<char> visited_;
+};
+
+// A Bullet world whose island manager can be swapped at run time.
+ATTRIBUTE_ALIGNED16(class) IslandWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    ~IslandWorld() override {
+        if (bulletIslands_) m_islandManager = bulletIslands_;  // the base frees its own one
+    }
+    // Null goes back to Bullet's own manager.
+    void UseIslands(btSimulationIslandManager* islands) {
+        if (!bulletIslands_) bulletIslands_ = m_islandManager;
+        m_islandManager = islands ? islands : bulletIslands_;
+    }
+
+private:
+    btSimulationIslandManager* bulletIslands_ = nullptr;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    IslandWorld world{&dispatcher, &broadphase, &solver, &config};
+    LocalIslands localIslands{*this};
     Tuning tuning;
     float accumulator = 0.0f;
     bool changed = true;  // membership or shape of the world changed since the last step
@@ -138,6 +180,15 @@ struct PhysicsWorld::Impl {
         info.m_numIterations = tuning.solverIterations;
         info.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_WARMSTARTING;
         gDeactivationTime = tuning.deactivationTime;
+        if (!tuning.localSleep) ThawAll();
+        world.UseIslands(tuning.localSleep ? &localIslands : nullptr);
+    }
+
+    // Local sleeping: a sleeping body held still as scenery, and back.
+    void Freeze(RigidBody::State& s);
+    void Thaw(RigidBody::State& s);
+    void ThawAll() {
+        for (RigidBody::State* s : bodies) Thaw(*s);
     }
 
     void Hook(Node& node);

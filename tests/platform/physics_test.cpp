@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/node.h"
 #include "platform/physics.h"
+#include "platform/physics_fixture.h"
 
 using namespace platform;
 
@@ -16,27 +17,8 @@ namespace {
 
 constexpr glm::vec3 kTileHalf{0.5f, 0.35f, 0.7f};
 
-struct World {
-    std::unique_ptr<Node> root = std::make_unique<Node>("root");
-    PhysicsWorld physics;
-
-    Node* Box(BodyType type, const glm::vec3& pos, const glm::vec3& half, int layer = 0,
-              const char* tag = "") {
-        Node* n = root->CreateChild("box");
-        n->layer = layer;
-        n->tag = tag;
-        n->localPosition = pos;
-        EXPECT_NE(physics.AddBody(*n, BodyDesc{type, 1, {{glm::vec3(0), half}}}), nullptr);
-        return n;
-    }
-    Node* Floor() { return Box(BodyType::Static, {0, -0.5f, 0}, {20, 0.5f, 20}); }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) physics.Step(PhysicsWorld::kFixedStep);
-    }
-};
-
 TEST(PhysicsRaycast, PickThroughCameraRespectsLayersAndDepth) {
-    World w;
+    PhysicsScene w;
     Node* camNode = w.root->CreateChild("camera");
     camNode->localPosition = {0, 60, 0};
     camNode->SetLocalEuler({90, 0, 0});
@@ -82,7 +64,7 @@ TEST(PhysicsRaycast, PickThroughCameraRespectsLayersAndDepth) {
 }
 
 TEST(PhysicsRaycast, CompoundReportsTheHitBoxNode) {
-    World w;
+    PhysicsScene w;
     Node* body = w.root->CreateChild("double");
     Node* left = body->CreateChild("Left");
     Node* right = body->CreateChild("Right");
@@ -103,7 +85,7 @@ TEST(PhysicsRaycast, CompoundReportsTheHitBoxNode) {
 }
 
 TEST(PhysicsBody, BoxFollowsItsColliderNodeScale) {
-    World w;
+    PhysicsScene w;
     w.Floor();
     Node* tile = w.root->CreateChild("tile");
     Node* col = tile->CreateChild("Collider");
@@ -129,7 +111,7 @@ struct Counts {
     int layer = -1;
 };
 
-TriggerVolume* CountingTrigger(World& w, const glm::vec3& pos, const glm::vec3& half, Counts& c) {
+TriggerVolume* CountingTrigger(PhysicsScene& w, const glm::vec3& pos, const glm::vec3& half, Counts& c) {
     Node* n = w.root->CreateChild("tray");
     n->localPosition = pos;
     TriggerVolume* t = w.physics.AddTrigger(*n, {glm::vec3(0), half});
@@ -139,7 +121,7 @@ TriggerVolume* CountingTrigger(World& w, const glm::vec3& pos, const glm::vec3& 
 }
 
 TEST(PhysicsTrigger, EntersOnceWhileRestingAndLeavesOnce) {
-    World w;
+    PhysicsScene w;
     w.Floor();
     Counts c;
     CountingTrigger(w, {0, 0.5f, 0}, {2, 0.5f, 2}, c);
@@ -161,7 +143,7 @@ TEST(PhysicsTrigger, EntersOnceWhileRestingAndLeavesOnce) {
 }
 
 TEST(PhysicsTrigger, DisabledAndDestroyedBodiesLeave) {
-    World w;
+    PhysicsScene w;
     w.Floor();
     Counts c;
     CountingTrigger(w, {0, 0.5f, 0}, {3, 0.5f, 3}, c);
@@ -184,7 +166,7 @@ TEST(PhysicsTrigger, DisabledAndDestroyedBodiesLeave) {
 TEST(PhysicsTrigger, DoesNotReportNearMissesOfOverlappingBounds) {
     // A box resting diagonally off the trigger's corner overlaps its bounding box but not
     // the volume itself.
-    World w;
+    PhysicsScene w;
     w.Floor();
     Counts c;
     Node* tn = w.root->CreateChild("t");
@@ -198,7 +180,7 @@ TEST(PhysicsTrigger, DoesNotReportNearMissesOfOverlappingBounds) {
 }
 
 TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
-    World w;
+    PhysicsScene w;
     w.Floor();
     Node* pusher = w.Box(BodyType::Kinematic, {-3, 0.5f, 0}, {0.5f, 0.5f, 2});
     Node* ingot = w.Box(BodyType::Dynamic, {0, 0.25f, 0}, glm::vec3(0.25f));
@@ -214,7 +196,7 @@ TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
 }
 
 TEST(PhysicsKinematic, PausedFloorLetsIngotsSleepAndCarriesThemOnResume) {
-    World w;
+    PhysicsScene w;
     Node* floor = w.Box(BodyType::Kinematic, {0, -0.5f, 0}, {5, 0.5f, 5});
     Node* ingot = w.Box(BodyType::Dynamic, {0, 0.12f, 0}, {0.25f, 0.12f, 0.15f});
     w.Run(180);  // the floor stands still (a pause): the ingot on it falls asleep
@@ -228,7 +210,7 @@ TEST(PhysicsKinematic, PausedFloorLetsIngotsSleepAndCarriesThemOnResume) {
 }
 
 TEST(PhysicsKinematic, PickedTileSwitchesToKinematicAndBack) {
-    World w;
+    PhysicsScene w;
     w.Floor();
     Node* tile = w.Box(BodyType::Dynamic, {0, 5, 0}, kTileHalf, 8);
     RigidBody* b = w.physics.BodyOf(tile);
@@ -246,7 +228,7 @@ TEST(PhysicsKinematic, PickedTileSwitchesToKinematicAndBack) {
 }
 
 TEST(PhysicsBody, VelocityAndGravityReachSleepingBodies) {
-    World w;
+    PhysicsScene w;
     w.physics.SetGravity({0, -1, 0});
     w.Floor();
     Node* box = w.Box(BodyType::Dynamic, {0, 0.5f, 0}, glm::vec3(0.5f));
@@ -266,7 +248,7 @@ TEST(PhysicsBody, VelocityAndGravityReachSleepingBodies) {
 }
 
 TEST(PhysicsBody, DestroyedNodeTakesItsBodyAlong) {
-    World w;
+    PhysicsScene w;
     Node* n = w.Box(BodyType::Dynamic, {0, 1, 0}, glm::vec3(0.5f));
     EXPECT_EQ(w.physics.AddBody(*n, BodyDesc{BodyType::Dynamic, 1, {{}}}), nullptr);  // one per node
     EXPECT_EQ(w.physics.AddBody(*n, BodyDesc{}), nullptr);                           // no boxes
@@ -289,7 +271,7 @@ TEST(PhysicsBody, BodiesOutliveNoWorld) {
 
 // 360 tiles thrown on a walled table under weak gravity, as a level deals them.
 std::vector<glm::vec3> DropHeap(int* stepsToSleep) {
-    World w;
+    PhysicsScene w;
     w.physics.SetGravity({0, -1, 0});
     const float hx = 6, hz = 8;
     w.Box(BodyType::Static, {0, -0.5f, -2}, {hx + 1, 0.5f, hz + 1});
