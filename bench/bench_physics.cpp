@@ -125,10 +125,11 @@ Node* AddIngot(Scene& s, const glm::vec3& pos) {
 float PusherX(float x0, int f) { return x0 + 3.0f * (1.0f - std::cos(f * 0.02f)); }
 constexpr int kPushCycle = 314;
 
-// 500 ingots in a closed box, a kinematic pusher sweeping back and forth through them and
-// jamming them against the far wall. Arg 0 piles them five deep (the worst case); arg 1
-// spreads them over the floor one deep. A fixed full push cycle is timed so that every run
-// measures the same frames, jam included.
+// A stress case beyond the machine: 500 ingots in a closed box, a kinematic pusher sweeping
+// back and forth through them and jamming them against the far wall, so that on every stroke
+// the whole pile is driven and hundreds of ingots move at once. Arg 0 piles them five deep
+// (the worst case); arg 1 spreads them over the floor one deep. A fixed full push cycle is
+// timed so that every run measures the same frames, jam included.
 void BM_Pusher500(benchmark::State& state) {
     bool spread = state.range(0) == 1;
     float halfX = spread ? 8 : 5, halfZ = spread ? 6 : 4;
@@ -152,20 +153,23 @@ void BM_Pusher500(benchmark::State& state) {
     state.counters["awake_at_start"] = s.world.AwakeBodyCount();
     int f = 0;
     float x0 = pusher->localPosition.x;
+    int awake = 0, contacts = 0;
     for (auto _ : state) {
         pusher->localPosition.x = PusherX(x0, f);
         s.world.Step(PhysicsWorld::kFixedStep);
+        awake += s.world.AwakeBodyCount();
+        contacts += s.world.ContactCount();
         ++f;
     }
-    state.counters["awake"] = s.world.AwakeBodyCount();
-    state.counters["contacts"] = s.world.ContactCount();
+    state.counters["awake"] = benchmark::Counter(awake, benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = benchmark::Counter(contacts, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Pusher500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kPushCycle);
 
-// The arcade machine as it plays: 500 ingots lying mostly one deep on a floor walled at the
-// sides and open at the front edge, the pusher driving them over it. An ingot that falls off
-// the edge is dropped back in behind the ones being pushed, as the payout keeps feeding the
-// machine, so all 500 stay in play. Three push cycles are timed after a first one has brought
+// The arcade machine as it plays, the scene whose step must stay under 1 ms: 500 ingots
+// lying mostly one deep on a floor walled at the sides and open at the front edge, the pusher
+// driving them over it. An ingot that falls off the edge is dropped back in behind the ones
+// being pushed, as the payout keeps feeding the machine, so all 500 stay in play. Three push cycles are timed after a first one has brought
 // the floor into its steady state.
 void BM_PusherEdge500(benchmark::State& state) {
     constexpr float halfX = 8, halfZ = 6;
