@@ -150,9 +150,10 @@ public:
         float deactivationTime = 1.0f;  // seconds below the thresholds before sleeping
         // Off: Bullet's islands, where a group of touching bodies sleeps only when all of it
         // is still (right for the tile heap, which settles as a whole). On: bodies sleep one
-        // by one, a still body sleeping while its neighbour moves; a moving body, a moving
-        // kinematic body or a body pressing on it wakes it. For big piles pushed from one
-        // side, where most bodies lie still most of the time.
+        // by one, a still body sleeping (and holding like scenery) while its neighbour moves;
+        // a moving body next to it, a push carried through the pile or a body pressing into it
+        // wakes it. For big piles pushed from one side, where most bodies lie still most of
+        // the time.
         bool localSleep = false;
 
         // For big piles pushed from one side, like the arcade machine's ingots.

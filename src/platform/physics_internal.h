@@ -119,6 +119,11 @@ private:
     std::vector<char> moving_;  // per island: has a moving body
     std::vector<std::vector<std::pair<int, btVector3>>> edges_;  // per body: touching bodies
     std::vector<char> visited_;
+    struct Wave {
+        int body;
+        btVector3 dir;  // the motion of the push
+    };
+    std::vector<Wave> waves_;
 };
 
 // A Bullet world whose island manager can be swapped at run time.

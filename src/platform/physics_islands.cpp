@@ -132,7 +132,8 @@ void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
     // Contacts as edges between bodies, each with its normal from one body to the other.
     const int n = (int)impl_.bodies.size();
     for (int i = 0; i < n; ++i) impl_.bodies[i]->index = i;
-    edges_.assign(n, {});
+    edges_.resize(n);
+    for (auto& e : edges_) e.clear();  // keeps their room from the last step
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
@@ -150,11 +151,8 @@ void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
         edges_[sb->index].push_back({sa->index, -normal});
     }
     // From every moving body (a kinematic one included), along its velocity.
-    struct Wave {
-        int body;
-        btVector3 dir;
-    };
-    std::vector<Wave> queue;
+    std::vector<Wave>& queue = waves_;
+    queue.clear();
     visited_.assign(n, 0);
     for (int i = 0; i < n; ++i) {
         RigidBody::State* s = impl_.bodies[i];
