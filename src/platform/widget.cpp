@@ -195,6 +195,7 @@ std::unique_ptr<Widget> TextWidget::CloneSelf() const {
     t->color = color;
     t->align = align;
     t->key = key;
+    t->icon = icon;
     return t;
 }
 

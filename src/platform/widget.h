@@ -140,6 +140,7 @@ public:
     glm::vec4 color{1.0f};
     TextAlign align = TextAlign::Center;
     std::string key;  // localisation key; empty = the text is set by code
+    std::string icon;  // an icon of the game's family (icons.h) drawn before the text; empty = none
 
 protected:
     std::unique_ptr<Widget> CloneSelf() const override;

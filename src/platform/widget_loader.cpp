@@ -2,6 +2,8 @@
 // info records. Called by MainScene at start; problems are returned as text naming file and path.
 #include "platform/widget_loader.h"
 
+#include "platform/icons.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +21,7 @@ using nlohmann::json;
 const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "anchorMin", "anchorMax", "pivot",
                                              "pos",    "size",  "scale",  "alpha",     "raycast",   "children"};
 const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "radius"};
-const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key"};
+const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon"};
 
 // Stands for a widget without a usable name in messages: its place among its siblings.
 std::string IndexLabel(size_t index) {
@@ -150,6 +152,8 @@ private:
         Num(j, "fontSize", t.fontSize, 1.0f, 1000.0f);
         Color(j, "color", t.color);
         Str(j, "key", t.key);
+        if (Str(j, "icon", t.icon) && platform::IconGlyph(t.icon).empty())
+            Fail(path_, "field 'icon' names no icon of the game's set: '" + t.icon + "'");
         std::string align;
         if (Str(j, "align", align)) {
             if (align == "left") t.align = TextAlign::Left;
@@ -160,7 +164,9 @@ private:
     }
 
     void ReadImage(const json& j, ImageWidget& i) {
-        Str(j, "sprite", i.sprite);
+        if (Str(j, "sprite", i.sprite) && i.sprite.rfind("mdi:", 0) == 0 &&
+            platform::IconGlyph(std::string_view(i.sprite).substr(4)).empty())
+            Fail(path_, "sprite '" + i.sprite + "' names no icon of the game's set");
         Color(j, "color", i.color);
         Num(j, "fill", i.fillAmount, 0.0f, 1.0f);
         Num(j, "radius", i.cornerRadius, 0.0f, 10000.0f);

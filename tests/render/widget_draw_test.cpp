@@ -152,7 +152,7 @@ TEST(WidgetDraw, TextFollowsScaleAndAlignment) {
 
 TEST(WidgetDraw, NamedSpritesDrawShapesAndUnknownOnesFallBackToAPanel) {
     for (const char* name : {"star", "heart", "prop1", "prop2", "prop3", "prop4", "switch_on",
-                             "switch_off", "box_level", "box_star", "lvmark", "close"}) {
+                             "switch_off", "box_level", "box_star", "lvmark", "close", "hand", "mdi:trophy"}) {
         DrawList list;
         EXPECT_TRUE(render::DrawSprite(name, {0, 0, 100, 100}, glm::vec4(1), list)) << name;
         EXPECT_FALSE(list.Commands().empty()) << name;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/render/face_atlas.h"
+#include "platform/icons.h"
 
 namespace platform::render {
 
@@ -44,6 +45,7 @@ std::u32string DecodeUtf8(const std::string& s) {
 struct TextAtlas::Impl {
     FT_Library lib = nullptr;
     std::vector<FT_Face> faces;  // in fallback order
+    FT_Face icons = nullptr;     // the icon font, asked first for its private-use code points
 };
 
 TextAtlas::TextAtlas() : ft_(std::make_unique<Impl>()) {
@@ -53,6 +55,8 @@ TextAtlas::TextAtlas() : ft_(std::make_unique<Impl>()) {
         if (FT_New_Face(ft_->lib, path, 0, &f) == 0) ft_->faces.push_back(f);
     }
     if (ft_->faces.empty()) throw std::runtime_error(std::string("cannot open UI font ") + kUiFontPath);
+    // Without the icon font the icons fall back to the other faces (blank boxes), never a failure.
+    if (FT_New_Face(ft_->lib, platform::kIconFontPath, 0, &ft_->icons) != 0) ft_->icons = nullptr;
     glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
@@ -65,6 +69,7 @@ TextAtlas::TextAtlas() : ft_(std::make_unique<Impl>()) {
 
 TextAtlas::~TextAtlas() {
     for (FT_Face f : ft_->faces) FT_Done_Face(f);
+    if (ft_->icons) FT_Done_Face(ft_->icons);
     FT_Done_FreeType(ft_->lib);
     glDeleteTextures(1, &tex_);
 }
@@ -86,9 +91,11 @@ const Glyph* TextAtlas::Get(char32_t cp, int px) {
     if (it != glyphs_.end()) return &it->second;
     FT_Face face = ft_->faces.front();
     FT_UInt gi = 0;
+    if (ft_->icons && platform::IsIconCodepoint(cp) && (gi = FT_Get_Char_Index(ft_->icons, cp)) != 0) face = ft_->icons;
     for (FT_Face f : ft_->faces) {
+        if (gi) break;
         gi = FT_Get_Char_Index(f, cp);
-        if (gi) { face = f; break; }
+        if (gi) face = f;
     }
     Glyph g;
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/icons.h"
 #include "platform/render/palette.h"
 #include "platform/widget.h"
 
@@ -33,14 +34,16 @@ void Glyph(DrawList& out, Rect r, const char* utf8, glm::vec4 color, float size)
              glm::vec4(0, 0, 0, 0.25f * color.a));
 }
 
-// A round badge with a white symbol: the four props.
-void Badge(DrawList& out, Rect r, glm::vec4 c, const char* symbol) {
+std::string Icon(const char* name) { return platform::IconGlyph(name); }
+
+// A round badge with a white icon: the four props, the close button.
+void Badge(DrawList& out, Rect r, glm::vec4 c, const std::string& symbol) {
     Rect d = Square(r);
     float rad = d.w * 0.5f;
     out.RoundRect({d.x, d.y + d.h * 0.05f, d.w, d.h}, WithAlpha(Shade(c, 0.55f), c.a), rad);
     out.RoundRectGradient(d, Shade(c, 1.25f), Shade(c, 0.9f), rad);
     out.RoundRectOutline(d, glm::vec4(1, 1, 1, 0.85f * c.a), rad, std::max(2.0f, d.w * 0.05f));
-    Glyph(out, d, symbol, glm::vec4(1, 1, 1, c.a), d.h * 0.58f);
+    Glyph(out, d, symbol.c_str(), glm::vec4(1, 1, 1, c.a), d.h * 0.62f);
 }
 
 void Switch(DrawList& out, Rect r, glm::vec4 c, bool on) {
@@ -72,13 +75,15 @@ using SpriteFn = void (*)(DrawList&, Rect, glm::vec4);
 
 const std::unordered_map<std::string, SpriteFn>& Sprites() {
     static const std::unordered_map<std::string, SpriteFn> table = {
-        {"star", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, "\u2605", c, std::min(r.w, r.h) * 1.05f); }},
-        {"heart", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, "\u2665", c, std::min(r.w, r.h) * 1.0f); }},
+        {"star", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, Icon("star").c_str(), c, std::min(r.w, r.h) * 1.1f); }},
+        {"heart", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, Icon("heart").c_str(), c, std::min(r.w, r.h) * 1.1f); }},
         // Automatic meld, redeal, extra time, combo freeze.
-        {"prop1", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2728"); }},
-        {"prop2", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u21BB"); }},
-        {"prop3", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u23F0"); }},
-        {"prop4", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2744"); }},
+        {"prop1", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("auto-fix")); }},
+        {"prop2", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("shuffle-variant")); }},
+        {"prop3", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("alarm-plus")); }},
+        {"prop4", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("weather-snowy")); }},
+        // The slot hint: a bold arrow pointing down at the slot it offers.
+        {"hand", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, Icon("arrow-down-bold").c_str(), c, std::min(r.w, r.h) * 1.15f); }},
         {"switch_on", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, true); }},
         {"switch_off", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, false); }},
         {"box_level", Box},
@@ -89,7 +94,7 @@ const std::unordered_map<std::string, SpriteFn>& Sprites() {
              o.RoundRectGradient(d, Shade(c, 1.2f), Shade(c, 0.9f), d.w * 0.5f);
              o.RoundRectOutline(d, glm::vec4(1, 1, 1, c.a), d.w * 0.5f, std::max(3.0f, d.w * 0.08f));
          }},
-        {"close", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, "\u2715"); }},
+        {"close", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("close")); }},
     };
     return table;
 }
@@ -146,11 +151,15 @@ void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
         case WidgetKind::Group: break;
         case WidgetKind::Text: {
             const auto& t = static_cast<const TextWidget&>(w);
-            if (t.text.empty()) break;
+            if (t.text.empty() && t.icon.empty()) break;
             glm::vec4 c = WithAlpha(t.color, alpha);
             // Light type gets a soft shadow so it reads over the table and bright panels alike.
             glm::vec4 shadow = Luma(t.color) > 0.7f ? glm::vec4(0, 0, 0, 0.35f * c.a) : glm::vec4(0.0f);
-            out.Text(r, t.text, t.fontSize * w.CanvasScale().y, c, ToAlign(t.align), Align::Center, true,
+            // An icon leads its text on the same line, so the pair stays centred in either language.
+            const std::string shown = t.icon.empty()   ? t.text
+                                      : t.text.empty() ? platform::IconGlyph(t.icon)
+                                                       : platform::IconGlyph(t.icon) + " " + t.text;
+            out.Text(r, shown, t.fontSize * w.CanvasScale().y, c, ToAlign(t.align), Align::Center, true,
                      shadow);
             break;
         }
@@ -183,6 +192,12 @@ void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
 }  // namespace
 
 bool DrawSprite(const std::string& sprite, Rect r, glm::vec4 color, DrawList& out) {
+    if (sprite.rfind(kIconPrefix, 0) == 0) {
+        const std::string glyph = platform::IconGlyph(std::string_view(sprite).substr(kIconPrefix.size()));
+        if (glyph.empty()) return false;
+        Glyph(out, r, glyph.c_str(), color, std::min(r.w, r.h));
+        return true;
+    }
     auto it = Sprites().find(sprite);
     if (it == Sprites().end()) return false;
     it->second(out, r, color);

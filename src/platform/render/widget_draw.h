@@ -4,6 +4,7 @@
 // windowed runner before Renderer::DrawOverlay; needs no GL, so tests run it headless.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/render/draw_list.h"
 
@@ -16,8 +17,11 @@ namespace platform::render {
 // Appends the visible part of the tree under root (root included) in drawing order.
 void DrawWidgets(const platform::Widget& root, DrawList& out);
 
-// Draws one named sprite ("star", "prop1", "switch_on", ...) into r in the given colour;
-// returns false for a name the game does not know (the caller draws a plain panel).
+// Sprites named "mdi:<icon>" draw one glyph of the icon family (icons.h), filling r.
+inline constexpr std::string_view kIconPrefix = "mdi:";
+
+// Draws one named sprite ("star", "prop1", "switch_on", "mdi:gift", ...) into r in the given
+// colour; returns false for a name the game does not know (the caller draws a plain panel).
 bool DrawSprite(const std::string& sprite, Rect r, glm::vec4 color, DrawList& out);
 
 }  // namespace platform::render
