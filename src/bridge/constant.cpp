@@ -32,7 +32,8 @@ nlohmann::ordered_json Constant::DrainHostCalls() {
 std::string Constant::getChannel() {
     Record("getChannel");
     if (Forwarding()) {
-        sChannel = host_->getChannel();
+        // No answer (the host's method failed) keeps the channel last known.
+        if (std::optional<std::string> answer = host_->getChannel()) sChannel = std::move(*answer);
         platform::Log::Debug("getChannel：" + sChannel);
         return sChannel;
     }
@@ -42,7 +43,7 @@ std::string Constant::getChannel() {
 
 bool Constant::getReward() {
     Record("getReward");
-    if (Forwarding()) bReward = host_->getReward();
+    if (Forwarding()) bReward = host_->getReward().value_or(bReward);
     const bool r = Forwarding() ? bReward : (isTest ? false : bReward);
     platform::Log::Debug(std::string("getReward：") + (r ? "true" : "false"));
     return r;
@@ -50,7 +51,7 @@ bool Constant::getReward() {
 
 int Constant::getAge() {
     Record("getAge");
-    if (Forwarding()) nAge = host_->getAge();
+    if (Forwarding()) nAge = host_->getAge().value_or(nAge);
     const int age = Forwarding() ? nAge : (isTest ? 18 : nAge);
     platform::Log::Debug("getAge：" + std::to_string(age));
     return age;

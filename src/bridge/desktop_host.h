@@ -13,9 +13,9 @@ public:
     bool videosWatched = true;  // the automation command "video" sets it
     bool exitRequested = false;
 
-    std::string getChannel() override { return channel; }
-    bool getReward() override { return reward; }
-    int getAge() override { return age; }
+    std::optional<std::string> getChannel() override { return channel; }
+    std::optional<bool> getReward() override { return reward; }
+    std::optional<int> getAge() override { return age; }
     void openVideo() override;
     void changeState(int) override {}
     void destroyBanner() override {}

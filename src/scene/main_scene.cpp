@@ -12,6 +12,7 @@
 #include "board/tile_mgr.h"
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
+#include "bridge/device_host.h"
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
 #include "platform/log.h"
@@ -121,9 +122,12 @@ bool MainScene::Build() {
     BuildTable();
     host = std::make_unique<DesktopHost>();
     if (!options.channel.empty()) host->channel = options.channel;
-    Constant& bridge = Constant::instance();
-    bridge.isTest = false;  // the desktop host itself answers as test mode would
-    bridge.SetHost(host.get());
+    deviceHost = OpenDeviceHost();
+    // Messages the host sent from its own threads (a watched video) are handed on first thing
+    // in a frame, on this thread.
+    app.AddFrameHandler("HostMessages", [] {
+        if (HostBridge* h = Constant::instance().Host()) h->DeliverMessages();
+    });
 
     DataMgr::Bind(prefs.get());
     PoolMgr::Reset();
@@ -134,6 +138,7 @@ bool MainScene::Build() {
     gameMgr->view = &camera;
     gameMgr->fov_Table = sceneData.fieldOfView;
     gameMgr->fov_Arcade = arcadeData.data->cameraFov;
+    UseHost(deviceHost ? deviceHost.get() : static_cast<HostBridge*>(host.get()));
     levelMgr = std::make_unique<LevelMgr>(*prefs, std::move(levelData->tables), levelData->matchTypes);
     if (std::string bad = levelMgr->Check(); !bad.empty()) {
         startError = "levels.json: " + bad;
@@ -179,6 +184,16 @@ bool MainScene::Build() {
         return false;
     }
     return true;
+}
+
+void MainScene::UseHost(HostBridge* h) {
+    Constant& bridge = Constant::instance();
+    bridge.isTest = false;  // the desktop host itself answers as test mode would
+    bridge.SetHost(h);
+    if (gameMgr) {
+        gameMgr->haptics = nullptr;
+        if (h && h->HasHaptics()) gameMgr->haptics = [h] { h->vibrate(); };
+    }
 }
 
 void MainScene::BuildTable() {

@@ -35,6 +35,7 @@ class GuideMgr;
 class MessageMgr;
 class SoundMgr;
 class DesktopHost;
+class HostBridge;
 class GuideScene;
 class UiScene;
 
@@ -78,7 +79,12 @@ public:
     std::unique_ptr<platform::Node> root;  // table, walls, bar slots, camera
     platform::Node* cameraNode = nullptr;
     platform::Camera camera;
-    std::unique_ptr<DesktopHost> host;
+    std::unique_ptr<DesktopHost> host;       // the desktop's stand-in, also kept on a phone
+    std::unique_ptr<HostBridge> deviceHost;  // the phone's activity (null on the desktop)
+
+    // Sends the bridge's calls to `h` (not owned) outside test mode, and gives the game the
+    // host's haptics when it has them. Build calls it with the device's host, else the desktop's.
+    void UseHost(HostBridge* h);
 
     std::unique_ptr<GameMgr> gameMgr;
     std::unique_ptr<LevelMgr> levelMgr;
