@@ -33,6 +33,12 @@ bool Widget::ActiveInHierarchy() const {
     return true;
 }
 
+bool Widget::OpeningInHierarchy() const {
+    for (const Widget* w = this; w; w = w->parent_)
+        if (w->opening) return true;
+    return false;
+}
+
 float Widget::EffectiveAlpha() const {
     float a = 1.0f;
     for (const Widget* w = this; w; w = w->parent_) a *= w->alpha;

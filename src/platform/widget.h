@@ -83,6 +83,11 @@ public:
     // Shown on screen: active in the hierarchy and not fully transparent.
     bool Visible() const { return ActiveInHierarchy() && EffectiveAlpha() > 0.0f; }
 
+    // Set while a popup scales or fades in: the buttons under it take no press until it is
+    // fully shown, so a tap meant for what lay there before never lands on the new popup.
+    bool opening = false;
+    bool OpeningInHierarchy() const;  // it or an ancestor is opening
+
     // Takes touches (before clipping and the mask's hole). Groups and texts default to false
     // so labels never steal a press from the button they sit on.
     bool raycastTarget = false;

@@ -68,7 +68,9 @@ void PointerRouter::HandlePointer(bool down, bool held, bool up, glm::vec2 point
         pressAt_ = last_ = point;
         Widget* hit = HitTest(*root_, point);
         ButtonWidget* b = ButtonFor(hit);
-        if (b && b->interactable) {
+        // A press on a popup that is still opening is swallowed: it began before the player
+        // could see what it would hit.
+        if (b && b->interactable && !b->OpeningInHierarchy()) {
             pressed_ = b;
             b->pressed = true;
         }
@@ -130,6 +132,7 @@ std::string WhyNotClickable(Widget& root, ButtonWidget& b) {
         if (!w->ActiveSelf()) return who + " is not visible: " + (w->Parent() ? Quoted(*w) : "the canvas") + " is inactive.";
     if (b.EffectiveAlpha() <= 0.0f) return who + " is not visible: it is fully transparent.";
     if (!b.interactable) return who + " is not interactable.";
+    if (b.OpeningInHierarchy()) return who + " is not ready: its popup is still opening.";
     glm::vec2 c = b.CanvasRect().Center();
     if (!b.ClipRect().Contains(c)) return who + " is not visible: its centre is outside the screen or its scroll view.";
     Widget* hit = HitTest(root, c);

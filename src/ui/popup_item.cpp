@@ -33,7 +33,10 @@ void PopupItem::OnEnable() {
         app_->tweens.Value(0.0f, 1.0f, duration, [c](float v) { c->scale = glm::vec2(v); }).Owner(this);
     }
     const std::string name = root_->name;
-    auto done = [name] {
+    platform::Widget* root = root_;
+    root->opening = true;
+    auto done = [name, root] {
+        root->opening = false;
         if (name == "Rules" && GuideMgr::Prompting() && GuideMgr::Instance)
             GuideMgr::Instance->ShowGuide(0);
     };
@@ -48,6 +51,7 @@ void PopupItem::OnEnable() {
 
 void PopupItem::OnDisable() {
     if (app_) app_->tweens.Kill(this);
+    if (root_) root_->opening = false;
     if (mask) mask->alpha = 0.0f;
     if (content) content->scale = glm::vec2(1.0f);
 }

@@ -94,7 +94,9 @@ void RewardMgr::ShowOtherReward(const Reward_Param& param) {
     if (auto* row = Row(obj_OtherRewards[0])) row->SetActive(false);
     Fill(obj_OtherRewards, text_OtnerTexts);
     SoundMgr::PlayOneShot(Clips::BOXOPEN);
+    obj_OtherReward->opening = true;
     GrowLights(obj_OtherLights, [this] {
+        obj_OtherReward->opening = false;
         obj_OtherButton->SetActive(true);
         if (auto* row = Row(obj_OtherRewards[0])) row->SetActive(true);
     });
@@ -109,6 +111,7 @@ void RewardMgr::ShowBoxReward(const Reward_Param& param) {
     if (auto* row = Row(obj_BoxRewards[0])) row->SetActive(false);
     Fill(obj_BoxRewards, text_BoxTexts);
     if (app_) {
+        obj_BoxReward->opening = true;
         app_->routines.StopNamed(this, "BoxCoroutine");
         app_->routines.Start(this, "BoxCoroutine", BoxCoroutine(this));
     }
@@ -119,6 +122,7 @@ platform::Routine RewardMgr::BoxCoroutine(RewardMgr* self) {
     SoundMgr::PlayOneShot(Clips::BOXOPEN);
     if (auto* row = self->Row(self->obj_BoxRewards[0])) row->SetActive(true);
     co_await platform::WaitGame(0.2);
+    self->obj_BoxReward->opening = false;
     self->obj_BoxButtons->SetActive(true);
 }
 
@@ -130,7 +134,17 @@ void RewardMgr::ShowPropReward(const Reward_Param& param) {
         obj_PropReward->SetActive(true);
         obj_PropButtons->SetActive(false);
         SoundMgr::PlayOneShot(Clips::BOXOPEN);
-        GrowLights(obj_PropLights, [this] { obj_PropButtons->SetActive(true); });
+        // This offer opens by itself in the middle of play, while the player is still tapping
+        // the table: its buttons show with the glow but take presses only a moment later.
+        obj_PropReward->opening = true;
+        GrowLights(obj_PropLights, [this] {
+            obj_PropButtons->SetActive(true);
+            if (!app_) {
+                obj_PropReward->opening = false;
+                return;
+            }
+            app_->tweens.Wait(kPropSettle).Owner(this).OnComplete([this] { obj_PropReward->opening = false; });
+        });
     }
     if (GameMgr::Instance) GameMgr::Instance->state = GAME_STATE::PAUSED;
     Constant::instance().changeState(13);
@@ -138,19 +152,28 @@ void RewardMgr::ShowPropReward(const Reward_Param& param) {
 
 void RewardMgr::HideOtherReward() {
     HideMask();
-    if (obj_OtherReward) obj_OtherReward->SetActive(false);
+    if (obj_OtherReward) {
+        obj_OtherReward->SetActive(false);
+        obj_OtherReward->opening = false;
+    }
 }
 
 void RewardMgr::HideBoxReward() {
     if (app_) app_->routines.StopNamed(this, "BoxCoroutine");
     HideMask();
-    if (obj_BoxReward) obj_BoxReward->SetActive(false);
+    if (obj_BoxReward) {
+        obj_BoxReward->SetActive(false);
+        obj_BoxReward->opening = false;
+    }
 }
 
 void RewardMgr::HidePropReward() {
     propShown = false;
     HideMask();
-    if (obj_PropReward) obj_PropReward->SetActive(false);
+    if (obj_PropReward) {
+        obj_PropReward->SetActive(false);
+        obj_PropReward->opening = false;
+    }
     if (GameMgr::Instance) GameMgr::Instance->state = GAME_STATE::GAME;
 }
 

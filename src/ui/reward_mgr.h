@@ -34,6 +34,9 @@ public:
     // Binds the "Rewards" tree and closes the box and general popups; "" or what is missing.
     std::string Setup(platform::App* app, platform::Widget& root);
 
+    // How long the prop offer's buttons wait, once shown, before they take a press.
+    static constexpr float kPropSettle = 0.4f;
+
     platform::Widget* mask = nullptr;
     platform::Widget* obj_OtherReward = nullptr;
     platform::Widget* obj_OtherButton = nullptr;

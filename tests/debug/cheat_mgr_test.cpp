@@ -43,6 +43,7 @@ struct Cheats : ::testing::Test {
         // The open panel covers the rules popup's button.
         const bool panel = CheatMgr::Instance && CheatMgr::Instance->PanelShown();
         if (panel) Key("Escape");
+        Step(0.4);  // the rules popup has finished opening
         ASSERT_EQ(Click("RuleClose"), "");
         if (panel) Key("Escape");
         ASSERT_EQ(GameMgr::Instance->state, GAME_STATE::GAME);

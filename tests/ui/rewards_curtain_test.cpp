@@ -46,7 +46,7 @@ TEST_F(UiFixture, DecliningThePropOfferResumesPlay) {
     p.callback_Cancel = [&] { declined = true; };
     RewardMgr::Instance->ShowPropReward(p);
     EXPECT_EQ(G().state, GAME_STATE::PAUSED);
-    Step(0.5);
+    Step(0.8);  // its glow, then the short wait before its buttons take a press
     EXPECT_EQ(Click("PropCancel"), "");
     EXPECT_TRUE(declined);
     EXPECT_FALSE(taken);
