@@ -16,7 +16,6 @@
 namespace {
 platform::Tweens& Tw() { return TileMgr::Instance->App().tweens; }
 const glm::quat kUpright{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr const char* kNoRoom = "该麻将无法放入槽位";
 }  // namespace
 
 void TileItem::Suspending() {
@@ -31,7 +30,7 @@ void TileItem::Suspending() {
     TileBar* bar = TileBar::Instance;
     if (!bar || !bar->Containable(length)) {
         Highlighting(false);
-        MessageMgr::ShowMessage(kNoRoom);
+        MessageMgr::ShowMessageKey("msg_no_room");
         return;
     }
     ChangeState(TILE_STATE::MOVEMENT);

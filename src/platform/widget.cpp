@@ -85,7 +85,12 @@ Widget* Widget::AddChild(std::unique_ptr<Widget> child) {
     if (!child) return nullptr;
     child->parent_ = this;
     children_.push_back(std::move(child));
+    BumpRevision();
     return children_.back().get();
+}
+
+void Widget::BumpRevision() {
+    for (Widget* w = this; w; w = w->parent_) ++w->revision_;
 }
 
 std::unique_ptr<Widget> Widget::Detach(Widget* child) {
@@ -94,6 +99,7 @@ std::unique_ptr<Widget> Widget::Detach(Widget* child) {
             std::unique_ptr<Widget> out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            BumpRevision();
             return out;
         }
     }
@@ -201,6 +207,7 @@ std::unique_ptr<Widget> TextWidget::CloneSelf() const {
     t->color = color;
     t->align = align;
     t->key = key;
+    t->args = args;
     t->icon = icon;
     return t;
 }

@@ -13,6 +13,7 @@
 //   scale                  scales the widget and its children about its pivot (pulse effects).
 // The data format of the layout files is documented in docs/ui-layout.md.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +114,9 @@ public:
     // canvas root itself is not part of any path.
     std::string Path() const;
     bool IsAncestorOf(const Widget* w) const;  // true for w == this too
+    // Changes whenever a widget is added to or taken out of this subtree, so a walk over the
+    // tree (the language refresh) can skip frames where nothing new appeared.
+    uint64_t Revision() const { return revision_; }
 
     template <class T>
     T* As() { return dynamic_cast<T*>(this); }
@@ -133,6 +137,8 @@ private:
     bool active_ = true;
     Widget* parent_ = nullptr;
     std::vector<std::unique_ptr<Widget>> children_;
+    uint64_t revision_ = 0;
+    void BumpRevision();
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -145,6 +151,7 @@ public:
     glm::vec4 color{1.0f};
     TextAlign align = TextAlign::Center;
     std::string key;  // localisation key; empty = the text is set by code
+    std::vector<std::string> args;  // what replaces "{0}", "{1}", ... in the key's text
     std::string icon;  // an icon of the game's family (icons.h) drawn before the text; empty = none
 
 protected:

@@ -9,6 +9,7 @@
 
 #include "platform/random.h"
 #include "progress/data_mgr.h"
+#include "ui/localization_manager.h"
 
 const std::array<const char*, 44> RankMgr::kNames{
     "Nessa", "幸运", "阿拉拉", "Bridget", "Can", "Pilar", "波波", "Corbyn", "熊大大", "熊老二", "熊花花",
@@ -20,7 +21,13 @@ const std::array<const char*, 44> RankMgr::kNames{
 
 void RankItem::Init(const glm::vec4& color, int rank, const std::string& name, int stars) {
     if (img_Mask) img_Mask->color = color;
-    if (text_Name) text_Name->text = name;
+    // The player's own row reads "me" in the player's language; the others are names.
+    if (text_Name && name == RankMgr::kPlayerName && !Tr("rank_me").empty()) {
+        SetKeyText(text_Name, "rank_me");
+    } else if (text_Name) {
+        text_Name->key.clear();
+        text_Name->text = name;
+    }
     if (text_Rank) text_Rank->text = std::to_string(rank);
     if (text_Stars) text_Stars->text = std::to_string(stars);
 }

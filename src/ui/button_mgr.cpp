@@ -125,8 +125,8 @@ void ButtonMgr::changeLang() {
     const std::string now = store ? store->GetString("lang", LocalizationManager::chinese) : LocalizationManager::GetInstance().language;
     const std::string next = now == LocalizationManager::chinese ? LocalizationManager::english : LocalizationManager::chinese;
     if (store) store->SetString("lang", next);
+    // Every text of the canvas follows at once (LocalizedTree).
     LocalizationManager::GetInstance().setLang(next);
-    if (CanvasMgr::Instance) CanvasMgr::Instance->Refresh_MenuTexts();
 }
 
 void ButtonMgr::clickReward() {

@@ -123,7 +123,7 @@ void CanvasMgr::BuildButtonTable() {
         Show_GamePopup(GAME_POPUP::NONE, true);
         if (g->mode == GAME_MODE::ARCADE) return;
         if (TableLink::FirstTips() && !MessageMgr::ShowTips())
-            MessageMgr::ShowTips(Tr("tip_first_pick"), 3.0f, [] { TableLink::SetFirstTips(false); });
+            MessageMgr::ShowTipsKey("tip_first_pick", 3.0f, [] { TableLink::SetFirstTips(false); });
         if (GuideMgr::Prompting() && GuideMgr::Instance && GuideMgr::Instance->index == 0)
             GuideMgr::Instance->ShowGuide(1);
     };
@@ -140,7 +140,7 @@ void CanvasMgr::BuildButtonTable() {
     t["MultiplierReward"] = [this] { Video([this] { MultiplierReward(); }, false); };
     t["ArcadeDouble"] = [this] {
         Video([this] {
-            arcade_Info.text_RewardDesc->text = Tr("arcade_reward_x2");
+            SetKeyText(arcade_Info.text_RewardDesc, "arcade_reward_x2");
             arcade_Info.obj_Double->SetActive(false);
             GrantArcadeReward();
         });

@@ -20,8 +20,12 @@ namespace {
 void Show(Widget* w, bool on) {
     if (w) w->SetActive(on);
 }
+// A text of numbers or names: it no longer follows a translation key.
 void SetText(TextWidget* t, const std::string& s) {
-    if (t) t->text = s;
+    if (!t) return;
+    t->key.clear();
+    t->args.clear();
+    t->text = s;
 }
 }  // namespace
 
@@ -61,7 +65,7 @@ void CanvasMgr::Update_TileInfo(bool init) {
 }
 
 void CanvasMgr::Set_LevelInfo(RULE_TYPE rule) {
-    SetText(game_Info.text_Level, TrFormat("hud_level", {std::to_string(DataMgr::Level())}));
+    SetKeyText(game_Info.text_Level, "hud_level", {std::to_string(DataMgr::Level())});
     SetText(game_Info.text_Remain, "---");
     SetText(game_Info.text_Total, "---");
     Show(game_Info.objs_Lv[0], DataMgr::Level_Lv >= 0);
@@ -108,14 +112,14 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
 }
 
 void CanvasMgr::Update_ArcadeFill(int count) {
-    SetText(arcade_Info.text_Fill, TrFormat("arcade_fill", {std::to_string(count)}));
+    SetKeyText(arcade_Info.text_Fill, "arcade_fill", {std::to_string(count)});
     const int gold = ArcadeMgr::GoldCount();
     if (arcade_Info.img_Fill && gold > 0)
         arcade_Info.img_Fill->SetFill(static_cast<float>(count) / static_cast<float>(gold));
 }
 
 void CanvasMgr::Update_ArcadeLevel() {
-    SetText(arcade_Info.text_Level, TrFormat("arcade_level", {std::to_string(DataMgr::ArcadeLevel())}));
+    SetKeyText(arcade_Info.text_Level, "arcade_level", {std::to_string(DataMgr::ArcadeLevel())});
     const int gold = ArcadeMgr::GoldCount();
     if (arcade_Info.Obj_Flag && gold > 0)
         arcade_Info.Obj_Flag->position.x =
@@ -124,7 +128,7 @@ void CanvasMgr::Update_ArcadeLevel() {
 
 void CanvasMgr::Show_Selected(bool timeEnd) {
     SoundMgr::PlayOneShot(Clips::POPUP);
-    SetText(select_Info.text_Titles, Tr(timeEnd ? "select_time" : "select_full"));
+    SetKeyText(select_Info.text_Titles, timeEnd ? "select_time" : "select_full");
     SetText(select_Info.text_Stars, XCount(DataMgr::Game_Stars()));
     Show_GamePopup(GAME_POPUP::SELECTED, true);
 }

@@ -268,7 +268,7 @@ void CanvasMgr::Show_Loading() {
     Show_GamePopup(GAME_POPUP::NONE, true);
     ImageWidget* fill = load_Info.img_Fill;
     fill->SetFill(0);
-    load_Info.text_Version->text = TrFormat("loading_version", {DataMgr::GameVersion});
+    SetKeyText(load_Info.text_Version, "loading_version", {DataMgr::GameVersion});
     app_.tweens.Fill([fill] { return fill->fillAmount; }, [fill](float v) { fill->SetFill(v); }, 1.0f, 1.0f)
         .Owner(this)
         .OnComplete([] {
@@ -287,7 +287,7 @@ void CanvasMgr::Refresh_MenuTexts() {
     Updata_Installed();
     Updata_CommonUse();
     if (menu_Info.text_MenuLevel)
-        menu_Info.text_MenuLevel->text = TrFormat("menu_level", {std::to_string(DataMgr::Level())});
+        SetKeyText(menu_Info.text_MenuLevel, "menu_level", {std::to_string(DataMgr::Level())});
 }
 
 void CanvasMgr::Show_Menu() {
@@ -333,7 +333,7 @@ void CanvasMgr::Show_ArcedeResult(bool win) {
         for (Widget* r : arcade_Info.obj_Rewards) Show(r, false);
         arcade_Info.reward = platform::Random::Range(0, 4);
         Show(arcade_Info.obj_Rewards[arcade_Info.reward], true);
-        arcade_Info.text_RewardDesc->text = Tr("arcade_reward_x1");
+        SetKeyText(arcade_Info.text_RewardDesc, "arcade_reward_x1");
         GrantArcadeReward();
         Show(arcade_Info.obj_Double, true);
     } else {
@@ -347,7 +347,7 @@ void CanvasMgr::Show_ArcedeResult(bool win) {
 namespace {
 void SetOneTime(Installed_Info& info, bool claimed) {
     if (info.sign) info.sign->SetActive(!claimed);
-    if (info.receiveText) info.receiveText->text = Tr(claimed ? "reward_claimed" : "reward_go");
+    SetKeyText(info.receiveText, claimed ? "reward_claimed" : "reward_go");
     if (info.receiveBtn) info.receiveBtn->interactable = !claimed;
 }
 }  // namespace

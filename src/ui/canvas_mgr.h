@@ -86,7 +86,7 @@ public:
     void Show_GamePopup(GAME_POPUP popup, bool single);
     void Show_Loading();
     void Show_Menu();
-    // Re-writes the menu texts that code fills in (not by a translation key) after a language switch.
+    // The menu texts that code fills in: the level line and the two one-time rewards.
     void Refresh_MenuTexts();
     void Show_Game(RULE_TYPE rule);
     void Show_Arcade();

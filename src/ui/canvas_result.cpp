@@ -42,7 +42,7 @@ void CanvasMgr::Show_Result(bool win) {
         const int stars = DataMgr::Game_Stars();
         BoxMgr::StarCount += stars;
         DataMgr::TotalStars(DataMgr::TotalStars() + stars);
-        result_Info.text_WinTitles->text = Tr(level ? "result_win_level" : "result_win_challenge");
+        SetKeyText(result_Info.text_WinTitles, level ? "result_win_level" : "result_win_challenge");
         // Both offers sit on the win page at one place; the one of the mode being played shows.
         Show(result_Info.obj_LevelReward, level);
         Show(result_Info.obj_ChallengeReward, !level);
@@ -55,7 +55,7 @@ void CanvasMgr::Show_Result(bool win) {
                 BonusGiftDraw();
         });
     } else {
-        result_Info.text_FailTitles->text = Tr(level ? "result_fail_level" : "result_fail_challenge");
+        SetKeyText(result_Info.text_FailTitles, level ? "result_fail_level" : "result_fail_challenge");
         SoundMgr::PlayOneShot(Clips::FAIL);
     }
     Show_GamePopup(GAME_POPUP::RESULT, true);

@@ -67,8 +67,7 @@ void GuideMgr::ShowGuide(int i) {
         mask.SetTarget(rect);
         PlaceHand(GetCornerScreenPos(rect));
         SetMaskColor(kShade);
-        const std::string tip = Tr("guide_new_prop");
-        ShowGuideTips(tip.empty() ? "新道具解锁" : tip);
+        ShowGuideTipsKey("guide_new_prop");
     };
     if (i == 0) {
         mask.SetTarget(rect_Continue);
@@ -105,6 +104,11 @@ void GuideMgr::HideGuide() {
 
 void GuideMgr::ShowGuideTips(const std::string& tips) {
     if (text_Tips) text_Tips->text = tips;
+    SetShown(obj_Tips, true);
+}
+
+void GuideMgr::ShowGuideTipsKey(const std::string& key) {
+    SetKeyText(text_Tips, key);
     SetShown(obj_Tips, true);
 }
 

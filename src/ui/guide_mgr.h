@@ -52,6 +52,7 @@ public:
     void ShowGuide(int i);
     void HideGuide();
     void ShowGuideTips(const std::string& tips);
+    void ShowGuideTipsKey(const std::string& key);  // follows a language change
     void HideGuideTips();
     void SetMaskColor(glm::vec4 color);
     // Hand positions in the overlay's world space (GuideMgr::kUnit canvas pixels per unit, y up,

@@ -10,6 +10,7 @@ namespace {
 platform::Prefs* g_prefs = nullptr;
 std::string g_text;
 std::function<std::string()> g_channel;
+std::vector<std::pair<const void*, std::function<void()>>> g_listeners;
 
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -66,6 +67,15 @@ void LocalizationManager::Reset() {
     g_prefs = nullptr;
     g_text.clear();
     g_channel = nullptr;
+    g_listeners.clear();
+}
+
+void LocalizationManager::Subscribe(const void* owner, std::function<void()> onChange) {
+    g_listeners.emplace_back(owner, std::move(onChange));
+}
+
+void LocalizationManager::Unsubscribe(const void* owner) {
+    std::erase_if(g_listeners, [owner](const auto& l) { return l.first == owner; });
 }
 
 LocalizationManager& LocalizationManager::GetInstance() {
@@ -85,14 +95,21 @@ LocalizationManager& LocalizationManager::GetInstance() {
         }
         lang = g_prefs->GetString("lang", chinese);
     }
+    ++generation_;
     m.setLang(lang);
     return m;
 }
 
 void LocalizationManager::setLang(const std::string& lan) {
     // Anything but "en" reads as Chinese, so a damaged preference cannot blank every text.
+    const std::string before = language;
     language = lan == english ? english : chinese;
     if (g_prefs) g_prefs->SetString("lang", language);
+    if (language == before) return;
+    ++generation_;
+    // A copy: a listener may subscribe or leave while they run.
+    const auto listeners = g_listeners;
+    for (const auto& l : listeners) l.second();
 }
 
 std::string LocalizationManager::GetValue(const std::string& key) const {
@@ -125,11 +142,22 @@ std::string TrFormat(const std::string& key, const std::vector<std::string>& arg
     return LocalizationManager::GetInstance().Format(key, args);
 }
 
+void SetKeyText(platform::TextWidget* text, const std::string& key, std::vector<std::string> args) {
+    if (!text) return;
+    text->key = key;
+    text->args = std::move(args);
+    text->text = LocalizationManager::GetInstance().Format(key, text->args);
+}
+
 namespace {
+// Kind() and static_cast instead of As<>: this walk visits every widget of the canvas.
 void RefreshTexts(platform::Widget& w, const LocalizationManager& m) {
-    if (auto* t = w.As<platform::TextWidget>(); t && !t->key.empty()) {
-        std::string v = m.GetValue(t->key);
-        if (t->text != v) t->text = std::move(v);
+    if (w.Kind() == platform::WidgetKind::Text) {
+        auto& t = static_cast<platform::TextWidget&>(w);
+        if (!t.key.empty()) {
+            std::string v = m.Format(t.key, t.args);
+            if (t.text != v) t.text = std::move(v);
+        }
     }
     for (auto& c : w.Children()) RefreshTexts(*c, m);
 }
@@ -140,8 +168,8 @@ bool EndsWith(const std::string& s, const char* tail) {
 }
 
 void RefreshImages(platform::Widget& w, const std::string& lang) {
-    if (auto* img = w.As<platform::ImageWidget>()) {
-        std::string& s = img->sprite;
+    if (w.Kind() == platform::WidgetKind::Image || w.Kind() == platform::WidgetKind::Button) {
+        std::string& s = static_cast<platform::ImageWidget&>(w).sprite;
         if (EndsWith(s, "_zh") || EndsWith(s, "_en")) s = s.substr(0, s.size() - 2) + lang;
     }
     for (auto& c : w.Children()) RefreshImages(*c, lang);
@@ -152,4 +180,24 @@ void RefreshLocalizedTexts(platform::Widget& root) { RefreshTexts(root, Localiza
 
 void RefreshLocalizedImages(platform::Widget& root) {
     RefreshImages(root, LocalizationManager::GetInstance().language);
+}
+
+LocalizedTree::LocalizedTree(platform::Widget& root) : root_(root) {
+    LocalizationManager::Subscribe(this, [this] { Refresh(); });
+}
+
+LocalizedTree::~LocalizedTree() { LocalizationManager::Unsubscribe(this); }
+
+bool LocalizedTree::Update() {
+    if (generation_ == LocalizationManager::Generation() && revision_ == root_.Revision()) return false;
+    Refresh();
+    return true;
+}
+
+void LocalizedTree::Refresh() {
+    LocalizationManager& m = LocalizationManager::GetInstance();
+    RefreshTexts(root_, m);
+    RefreshImages(root_, m.language);
+    generation_ = LocalizationManager::Generation();
+    revision_ = root_.Revision();
 }

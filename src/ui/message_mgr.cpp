@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/widget.h"
+#include "ui/localization_manager.h"
 #include "ui/ui_binder.h"
 
 MessageMgr::MessageMgr() { Instance = this; }
@@ -48,12 +49,25 @@ void MessageMgr::ShowMessage(const std::string& msg) {
     m->shown.push_back(msg);
     if (!m->content) return;
     if (m->app_) m->app_->routines.Stop(m->message_);
-    if (m->text_Message) m->text_Message->text = msg;
+    if (m->text_Message) {
+        m->text_Message->key.clear();
+        m->text_Message->text = msg;
+    }
     m->content->SetActive(true);
     m->content->scale = {0.0f, 1.0f};
     m->ScaleTo(m->content, true, 1.0f, [m] {
         if (m->app_) m->message_ = m->app_->routines.Start(m, "MessageCoroutine", MessageCoroutine(m));
     });
+}
+
+void MessageMgr::ShowMessageKey(const std::string& key) {
+    ShowMessage(Tr(key));
+    if (Instance) SetKeyText(Instance->text_Message, key);
+}
+
+void MessageMgr::ShowTipsKey(const std::string& key, float duration, std::function<void()> action) {
+    ShowTips(Tr(key), duration, std::move(action));
+    if (Instance) SetKeyText(Instance->text_Tips, key);
 }
 
 platform::Routine MessageMgr::MessageCoroutine(MessageMgr* self) {
@@ -78,7 +92,10 @@ void MessageMgr::ShowTips(const std::string& msg, float duration, std::function<
     m->tipsShown = true;
     if (m->app_) m->app_->routines.Stop(m->tipsTimer_);
     if (!m->tips) return;
-    if (m->text_Tips) m->text_Tips->text = msg;
+    if (m->text_Tips) {
+        m->text_Tips->key.clear();
+        m->text_Tips->text = msg;
+    }
     m->tips->scale = glm::vec2(0.0f);
     m->tips->SetActive(true);
     m->ScaleTo(m->tips, false, 1.0f, [m, duration, action = std::move(action)] {

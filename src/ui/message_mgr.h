@@ -36,12 +36,15 @@ public:
     bool tipsShown = false;
 
     static void ShowMessage(const std::string& msg);
+    // The banner with the text of a translation key, which follows a language change while shown.
+    static void ShowMessageKey(const std::string& key);
     static void HideMessage();
     // Whether the bubble is showing.
     static bool ShowTips();
     // With duration > 0 the bubble closes after that many seconds of real time and then
     // `action` runs; otherwise it stays until HideTips.
     static void ShowTips(const std::string& msg, float duration = 0, std::function<void()> action = {});
+    static void ShowTipsKey(const std::string& key, float duration = 0, std::function<void()> action = {});
     static void HideTips();
 
     std::vector<std::string> DrainShown();

@@ -26,7 +26,7 @@ void ProjectData::UpdateData() {
             if (auto* i = widget_->As<platform::ImageWidget>(); i && !background.empty()) i->sprite = background;
             break;
         case DataType::Agency:
-            if (auto* t = widget_->As<platform::TextWidget>()) t->text = TrFormat("project_agency", {agency});
+            SetKeyText(widget_->As<platform::TextWidget>(), "project_agency", {agency});
             break;
         case DataType::Unknow:
             break;

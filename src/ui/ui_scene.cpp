@@ -2,6 +2,8 @@
 // order, the settings popup's own buttons, and the automation commands of the overlay.
 #include "ui/ui_scene.h"
 
+#include <cstring>
+
 #include "bar/tile_bar.h"
 #include "bar/ui_tile_bar.h"
 #include "bridge/constant.h"
@@ -40,6 +42,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     if (!lang) AddError("My/lang: the translation table " + dataDir + "/My/lang.txt cannot be read");
     LocalizationManager::Setup(&prefs, lang.value_or(""), [] { return Constant::instance().getChannel(); });
     AddError(LocalizationManager::GetInstance().loadError);
+    localized = std::make_unique<LocalizedTree>(canvas.Root());
 
     sound = std::make_unique<SoundMgr>(audio_.get());
     canvasMgr = std::make_unique<CanvasMgr>(app, canvas.Root());
@@ -63,9 +66,9 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
         shakeTips.push_back(std::move(tip));
     }
 
+    localized->Refresh();
     app.AddFrameHandler("LocalizationText", [this] {
-        RefreshLocalizedTexts(canvas.Root());
-        RefreshLocalizedImages(canvas.Root());
+        localized->Update();
         SyncSlotBar();
     });
     if (!error_.empty()) platform::Log::Always(error_);
@@ -88,6 +91,7 @@ UiScene::~UiScene() {
     messages.reset();
     canvasMgr.reset();
     sound.reset();
+    localized.reset();
     LocalizationManager::Reset();
 }
 
@@ -137,20 +141,22 @@ void UiScene::BindSlotBar() {
             AddError(std::string("data/ui/game.json: missing widget ") + name + ".");
             continue;
         }
+        (name[std::strlen(name) - 1] == '7' ? slotReward7_ : slotReward8_) = b;
         b->RemoveAllListeners();
         b->AddListener([] {
             SoundMgr::PlayOneShot(Clips::CLICK);
             if (TileBar::Instance && TileBar::Instance->slot_TileBar) TileBar::Instance->slot_TileBar->SlotReward();
         });
     }
-    if (!canvas.Find("Game/Hud/TileBar/SlotHand")) AddError("data/ui/game.json: missing widget Game/Hud/TileBar/SlotHand.");
+    slotHand_ = canvas.Find("Game/Hud/TileBar/SlotHand");
+    if (!slotHand_) AddError("data/ui/game.json: missing widget Game/Hud/TileBar/SlotHand.");
 }
 
 void UiScene::SyncSlotBar() {
     const UITileBar* ui = TileBar::Instance ? TileBar::Instance->slot_TileBar : nullptr;
-    platform::Widget* seven = canvas.Find("Game/Hud/TileBar/SlotReward7");
-    platform::Widget* eight = canvas.Find("Game/Hud/TileBar/SlotReward8");
-    platform::Widget* hand = canvas.Find("Game/Hud/TileBar/SlotHand");
+    platform::Widget* seven = slotReward7_;
+    platform::Widget* eight = slotReward8_;
+    platform::Widget* hand = slotHand_;
     if (!ui || !seven || !eight || !hand) return;
     const bool placed = ui->pos_Slot7 != glm::vec2(0.0f);
     seven->SetActive(ui->obj_Slot7Reward && placed);

@@ -16,6 +16,7 @@ class Prefs;
 }  // namespace platform
 class Automation;
 class CanvasMgr;
+class LocalizedTree;
 class ControlTool;
 class MessageMgr;
 class RewardMgr;
@@ -53,6 +54,7 @@ public:
     std::unique_ptr<TransitionItem> transition;
     std::vector<std::unique_ptr<ControlTool>> controls;
     std::vector<std::unique_ptr<ShakeTipItem>> shakeTips;
+    std::unique_ptr<LocalizedTree> localized;  // the canvas in the current language
 
 private:
     void AddError(const std::string& e);
@@ -64,4 +66,7 @@ private:
     std::unique_ptr<platform::Audio> audio_;
     platform::RecordingAudio* recorder_ = nullptr;
     std::string error_;
+    platform::Widget* slotReward7_ = nullptr;
+    platform::Widget* slotReward8_ = nullptr;
+    platform::Widget* slotHand_ = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "progress/data_mgr.h"
+#include "ui/button_mgr.h"
 #include "ui/localization_manager.h"
+#include "ui/message_mgr.h"
 #include "ui/project_data.h"
 #include "ui/sound_mgr.h"
 #include "ui_fixture.h"
@@ -58,18 +60,64 @@ TEST(Localization, FirstLanguageFollowsTheChannel) {
     LocalizationManager::Reset();
 }
 
-TEST_F(UiFixture, TheLanguageButtonSwitchesEveryText) {
-    EXPECT_EQ(Text("Menu/Center/LevelMode/Label"), "开始游戏");
-    C().Button_Click("Setting");
-    Step(0.4);
-    EXPECT_EQ(Click("LanguageSwitch"), "");
-    Step(0.05);
-    EXPECT_EQ(scene->prefs->GetString("lang", ""), "en");
-    EXPECT_EQ(Text("Menu/Center/LevelMode/Label"), "Play");
-    EXPECT_EQ(Text("Setting/Panel/Title"), "Settings");
+// Both switches rewrite at once, before any frame runs: the keyed texts of the layouts and the
+// ones code filled in (menu level line, one-time reward labels, HUD level, an open tip, the
+// player's ranking row).
+TEST_F(UiFixture, BothLanguageSwitchesRewriteEveryTextAtOnce) {
     DataMgr::Level(3);
     C().Show_Menu();
-    EXPECT_EQ(C().menu_Info.text_MenuLevel->text, "Level 3");
+    C().Set_LevelInfo(RULE_TYPE::KEZI);
+    MessageMgr::ShowTipsKey("tip_first_pick");
+    SetKeyText(C().arcade_Info.text_Fill, "arcade_fill", {"7"});
+    const std::pair<const char*, const char*> texts[] = {
+        {"Menu/Center/LevelMode/Label", "Play"},
+        {"Setting/Panel/Title", "Settings"},
+        {"Menu/Center/LevelText", "Level 3"},
+        {"Installed/Panel/GetInstallReward/Label", "Claim"},
+        {"Game/Hud/Level", "Level 3"},
+        {"Arcade/FillText", "Gold: 7"},
+        {"Messages/Tips/Text", "Tap tiles to pick them and make melds"},
+    };
+    auto expectAll = [&](bool english, const char* how) {
+        for (auto [path, en] : texts) {
+            auto* t = W(path) ? W(path)->As<platform::TextWidget>() : nullptr;
+            ASSERT_TRUE(t) << path;
+            if (english)
+                EXPECT_EQ(t->text, en) << how << ": " << path;
+            else
+                EXPECT_NE(t->text, en) << how << ": " << path;
+        }
+    };
+    expectAll(false, "Chinese first");
+    C().Button_Click("Setting");
+    Step(0.4);
+    ASSERT_EQ(Click("LanguageSwitch"), "");
+    EXPECT_EQ(scene->prefs->GetString("lang", ""), "en");
+    expectAll(true, "settings switch");
+    ButtonMgr lang(nullptr, ButtonMgr::BTN::LANG);
+    lang.OnClick();  // the channel's LANG button
+    EXPECT_EQ(scene->prefs->GetString("lang", ""), "zh");
+    expectAll(false, "channel button");
+}
+
+// The language walk costs nothing on a frame where nothing changed; a widget added to the
+// canvas (a copied row) is translated on the next frame.
+TEST_F(UiFixture, TheLanguageRefreshRunsOnlyWhenSomethingChanged) {
+    LocalizedTree& tree = *scene->ui->localized;
+    tree.Update();
+    EXPECT_FALSE(tree.Update());
+    EXPECT_FALSE(tree.Update());
+    auto row = std::make_unique<platform::TextWidget>("Row");
+    row->key = "menu_start";
+    platform::TextWidget* added = static_cast<platform::TextWidget*>(W("Menu")->AddChild(std::move(row)));
+    EXPECT_TRUE(tree.Update());
+    EXPECT_EQ(added->text, "开始游戏");
+    EXPECT_FALSE(tree.Update());
+    // A copied template keeps its key and arguments and follows a later switch.
+    SetKeyText(added, "menu_level", {"4"});
+    auto* copy = static_cast<platform::TextWidget*>(W("Menu")->AddChild(added->Clone()));
+    LocalizationManager::GetInstance().setLang("en");
+    EXPECT_EQ(copy->text, "Level 4");
 }
 
 TEST_F(UiFixture, SoundSwitchesFollowTheSettings) {
