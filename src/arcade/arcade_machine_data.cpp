@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -87,11 +89,13 @@ struct Reader {
 
 ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
     ArcadeMachineLoad result;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        result.error = "arcade.json is not a JSON object";
+    std::string why;
+    auto parsed = platform::ParseJsonText<Json>(text, why);
+    if (!parsed || !parsed->is_object()) {
+        result.error = "arcade.json is not a JSON object" + (parsed ? std::string() : ": " + why);
         return result;
     }
+    const Json& j = *parsed;
     Reader r;
     ArcadeMachineData d;
     const std::string top = "the file";

@@ -6,21 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Keeps the parser's own message (it names line and column) without letting it throw.
-class SyntaxCapture : public nlohmann::detail::json_sax_dom_parser<Json> {
-public:
-    explicit SyntaxCapture(Json& root) : json_sax_dom_parser(root, false) {}
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
-        message = ex.what();
-        return json_sax_dom_parser::parse_error(position, token, ex);
-    }
-    std::string message;
-};
 
 // Walks the document; the first problem found stops the read and is kept with its path.
 class Reader {
@@ -181,12 +171,13 @@ public:
 }  // namespace
 
 bool Parse_TileGroups(std::string_view text, Tile_Groups& out, std::string& error) {
-    Json root;
-    SyntaxCapture sax(root);
-    if (!Json::sax_parse(text, &sax) || sax.is_errored()) {
-        error = "TileGroups: not valid JSON: " + sax.message;
+    std::string why;
+    auto parsed = platform::ParseJsonText<Json>(text, why);
+    if (!parsed) {
+        error = "TileGroups: not valid JSON: " + why;
         return false;
     }
+    const Json& root = *parsed;
     Reader r;
     Tile_Groups g;
     bool ok = r.Object(&root, "(top)");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_text.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -46,11 +48,13 @@ std::string Row(size_t i) { return "level " + std::to_string(i + 1); }
 }  // namespace
 
 std::optional<LevelTables> ParseLevelTables(const std::string& text, std::string& error) {
-    auto j = ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "the level table is not a JSON object";
+    std::string why;
+    auto parsed = platform::ParseJsonText<ordered_json>(text, why);
+    if (!parsed || !parsed->is_object()) {
+        error = "the level table is not a JSON object" + (parsed ? std::string() : ": " + why);
         return std::nullopt;
     }
+    ordered_json& j = *parsed;
     if (!j.contains("levels") || !j["levels"].is_array() || !j.contains("matching_Levels") ||
         !j["matching_Levels"].is_array()) {
         error = "the level table needs the arrays \"levels\" and \"matching_Levels\"";
@@ -68,8 +72,14 @@ std::optional<LevelTables> ParseLevelTables(const std::string& text, std::string
 }
 
 std::optional<Matching_Data> ParseMatchTypes(const std::string& text, std::string& error) {
-    auto j = ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("types") || !j["types"].is_array()) {
+    std::string why;
+    auto parsed = platform::ParseJsonText<ordered_json>(text, why);
+    if (!parsed) {
+        error = "MatchTypes is not valid JSON: " + why;
+        return std::nullopt;
+    }
+    ordered_json& j = *parsed;
+    if (!j.is_object() || !j.contains("types") || !j["types"].is_array()) {
         error = "MatchTypes needs an object with the array \"types\"";
         return std::nullopt;
     }

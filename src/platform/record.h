@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -27,6 +28,28 @@
 
 namespace platform {
 
+namespace record_detail {
+// Record fields are 32-bit integers, texts and lists of them; a number outside that range
+// (1e300, 1e10) would be converted with undefined or wrapped results, so the record is damaged.
+inline bool NumbersFitInt(const nlohmann::ordered_json& j) {
+    if (j.is_structured()) {
+        for (const auto& v : j)
+            if (!NumbersFitInt(v)) return false;
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        return d >= -2147483648.0 && d <= 2147483647.0;
+    }
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= 2147483647u;
+    if (j.is_number_integer()) {
+        int64_t n = j.get<int64_t>();
+        return n >= INT32_MIN && n <= INT32_MAX;
+    }
+    return true;
+}
+}  // namespace record_detail
+
 template <class T>
 std::string RecordToJson(const T& record) {
     return nlohmann::ordered_json(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -36,10 +59,11 @@ std::string RecordToJson(const T& record) {
 // right shape.
 template <class T>
 bool RecordFromJson(const std::string& text, T& out) {
-    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    std::string why;
+    auto j = ParseJsonText<nlohmann::ordered_json>(text, why);
+    if (!j || !j->is_object() || !record_detail::NumbersFitInt(*j)) return false;
     try {
-        T parsed = j.template get<T>();
+        T parsed = j->template get<T>();
         out = std::move(parsed);
         return true;
     } catch (const nlohmann::json::exception&) {

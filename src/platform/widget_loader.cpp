@@ -12,11 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace platform {
 
 namespace {
 
 using nlohmann::json;
+
+// Deeper than any screen needs; a deeper file is refused before it can exhaust the stack.
+constexpr int kMaxWidgetDepth = 64;
 
 const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "anchorMin", "anchorMax", "pivot",
                                              "pos",    "size",  "scale",  "alpha",     "raycast",   "children"};
@@ -35,8 +40,13 @@ class Loader {
 public:
     explicit Loader(std::string file) : file_(std::move(file)) {}
 
-    std::unique_ptr<Widget> Build(const json& j, const std::string& parentPath, size_t index, bool isRoot) {
+    std::unique_ptr<Widget> Build(const json& j, const std::string& parentPath, size_t index, bool isRoot,
+                                  int depth = 1) {
         std::string path = parentPath.empty() ? "" : parentPath + "/";
+        if (depth > kMaxWidgetDepth) {
+            Fail(path + IndexLabel(index), "widgets nested deeper than " + std::to_string(kMaxWidgetDepth) + " levels");
+            return nullptr;
+        }
         if (!j.is_object()) {
             Fail(path + IndexLabel(index), "a widget must be a JSON object");
             return nullptr;
@@ -90,7 +100,7 @@ public:
                 std::set<std::string> seen;
                 size_t i = 0;
                 for (const json& c : j["children"]) {
-                    auto child = Build(c, path, i++, false);
+                    auto child = Build(c, path, i++, false, depth + 1);
                     if (!child) continue;
                     if (!seen.insert(child->name).second)
                         Fail(path + "/" + child->name, "duplicate name among siblings");
@@ -277,13 +287,14 @@ struct LoadedFile {
 
 UiLoadResult LoadWidgetJson(const std::string& text, const std::string& file) {
     UiLoadResult result;
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.error = file + ": not valid JSON: " + e.what();
+    std::string why;
+    // Each widget level is an object and its "children" list: two JSON levels, plus the root's.
+    auto parsed = ParseJsonText<json>(text, why, 2 * kMaxWidgetDepth + 2);
+    if (!parsed) {
+        result.error = file + ": not valid JSON: " + why;
         return result;
     }
+    const json& j = *parsed;
     Loader loader(file);
     std::unique_ptr<Widget> root = loader.Build(j, "", 0, true);
     if (j.is_object() && j.contains("order")) {

@@ -7,12 +7,16 @@
 
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace {
 // Longest single "step": an hour of play keeps one command from running for minutes.
 constexpr double kMaxStepSeconds = 3600.0;
+// The span of dates the game's own date texts can hold.
+constexpr platform::DateTime kEarliest{1, 1, 1, 0, 0, 0};
+constexpr platform::DateTime kLatest{9999, 12, 31, 23, 59, 59};
 
 const char* TypeName(const Automation::Json& v) {
     if (v.is_null()) return "null";
@@ -54,6 +58,41 @@ void Automation::AddEventSource(const std::string& key, std::function<Json()> dr
             return;
         }
     eventSources_.emplace_back(key, std::move(drain));
+}
+
+std::string Automation::ShortenQuotes(const std::string& sentence) {
+    std::string out;
+    size_t i = 0;
+    while (i < sentence.size()) {
+        size_t open = sentence.find('"', i);
+        if (open == std::string::npos) {
+            out.append(sentence, i, std::string::npos);
+            break;
+        }
+        size_t close = sentence.find('"', open + 1);
+        size_t end = close == std::string::npos ? sentence.size() : close;
+        out.append(sentence, i, open + 1 - i);
+        std::string_view quoted(sentence.data() + open + 1, end - open - 1);
+        if (quoted.size() > kMaxQuoted) {
+            size_t cut = kMaxQuoted;
+            // Never split a UTF-8 sequence: back up to the start of a character.
+            while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80) --cut;
+            out.append(quoted.substr(0, cut));
+            out += "\u2026";
+        } else {
+            out.append(quoted);
+        }
+        if (close == std::string::npos) break;
+        out += '"';
+        i = close + 1;
+    }
+    if (out.size() > kMaxSentence) {
+        size_t cut = kMaxSentence;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+        out += "\u2026";
+    }
+    return out;
 }
 
 Automation::Json Automation::Fail(const std::string& sentence) {
@@ -116,11 +155,14 @@ std::string Automation::HandleLine(const std::string& line) {
     std::string text = line;
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
     Json answer;
-    Json request = Json::parse(text, nullptr, false);
-    if (request.is_discarded())
-        answer = Fail("The line is not a JSON object: it could not be parsed.");
+    std::string why;
+    auto request = platform::ParseJsonText<Json>(text, why);
+    if (!request)
+        answer = Fail("The line is not a JSON object: it could not be parsed (" + why + ").");
     else
-        answer = Handle(request);
+        answer = Handle(*request);
+    if (answer.contains("error") && answer["error"].is_string())
+        answer["error"] = ShortenQuotes(answer["error"].get<std::string>());
     // Texts from the game or the store may hold broken UTF-8; the line must still be sent.
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -202,7 +244,10 @@ void Automation::AddBuiltins() {
         } else if (hasAdvance) {
             double seconds = 0;
             if (!RequireNumber(req, "advance", seconds, error)) return error;
-            if (std::fabs(seconds) > 1e11) return Fail("The field \"advance\" is too large.");
+            // The clock stays within the years every dated feature can read back (1 to 9999).
+            const double target = static_cast<double>(app_.wall.NowSeconds(real)) + seconds;
+            if (target < static_cast<double>(kEarliest.ToSeconds()) || target > static_cast<double>(kLatest.ToSeconds()))
+                return Fail("The field \"advance\" would move the clock outside the years 1 to 9999.");
             app_.wall.Advance(std::llround(seconds));
         }
         return {{"now", FormatNow(app_.wall.NowSeconds(real))}};

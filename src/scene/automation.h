@@ -44,6 +44,12 @@ public:
     static bool RequireInt(const Json& req, const char* key, long long& out, Json& error);
     static bool RequireString(const Json& req, const char* key, std::string& out, Json& error);
 
+    // An error sentence with every quoted stretch (an echo of the request) cut to kMaxQuoted
+    // characters and the whole to kMaxSentence, so a huge request never makes a huge answer.
+    static std::string ShortenQuotes(const std::string& sentence);
+    static constexpr size_t kMaxQuoted = 80;
+    static constexpr size_t kMaxSentence = 400;
+
     // The protocol's date-time text, "2024/10/5 13:05:09".
     static std::string FormatNow(int64_t secondsSinceEpoch);
 

@@ -5,6 +5,7 @@
 #include "debug/cheat_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/input.h"
+#include "platform/json_text.h"
 #include "platform/resources.h"
 #include "scene/main_scene.h"
 #include "ui/button_mgr.h"
@@ -27,7 +28,8 @@ GuideScene::GuideScene(MainScene& scene) : scene_(scene) {
     Constant& bridge = Constant::instance();
     bridge.contactAddress.clear();
     if (auto text = platform::Resources(scene.dataDir).LoadText("service")) {
-        Json j = Json::parse(*text, nullptr, false);
+        std::string why;
+        Json j = platform::ParseJsonText<Json>(*text, why).value_or(Json());
         if (j.is_object() && j.contains("contact_address") && j["contact_address"].is_string())
             bridge.contactAddress = j["contact_address"].get<std::string>();
     }

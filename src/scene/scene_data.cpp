@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace {
 using Json = nlohmann::json;
 
@@ -49,11 +51,13 @@ bool Points(const Json& j, const std::string& path, size_t least, std::vector<gl
 }  // namespace
 
 std::optional<SceneData> ParseSceneData(const std::string& text, std::string& error) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = "scene.json is not a JSON object";
+    std::string why;
+    auto parsed = platform::ParseJsonText<Json>(text, why);
+    if (!parsed || !parsed->is_object()) {
+        error = "scene.json is not a JSON object" + (parsed ? std::string() : ": " + why);
         return std::nullopt;
     }
+    const Json& root = *parsed;
     SceneData d;
     const Json cam = root.value("camera", Json());
     if (!cam.is_object()) {
