@@ -12,6 +12,7 @@ void GameMgr::Game_Result(bool win, bool delay) {
     platform::Log::Debug("游戏结束，结算数据");
     state = GAME_STATE::RESULT;
     if (win) {
+        DataMgr::Transaction booked;  // a win's counters commit together
         if (mode == GAME_MODE::CHALLENGE) {
             if (ChallengeMgr::Instance) ChallengeMgr::Instance->AddChallengeData();
         } else if (mode == GAME_MODE::LEVEL) {

@@ -28,6 +28,12 @@ public:
     // Every stored key with its value, for the automation protocol and tests.
     virtual std::map<std::string, Value> All() const = 0;
 
+    // Writes between BeginBatch and the matching EndBatch are committed together when the
+    // outermost pair ends: a kill at any instant keeps all of them or none. Pairs nest; an inner
+    // pair joins the outer one. Reads see every write at once, as outside a batch.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+
     static std::unique_ptr<Prefs> InMemory();
 };
 
@@ -38,7 +44,11 @@ struct PrefsOpenResult {
     std::string notice;            // one line to show once (for example a damaged file moved aside)
 };
 
-// Opens (creating if needed) dir/prefs.sqlite3. Refuses when another process holds the save.
+// Opens (creating if needed, folders private to the user) dir/prefs.sqlite3. Refuses only when
+// another process holds the save, the save is from a newer build, or the folder is unusable;
+// anything else at the save's paths that is not a sound store (a damaged file, a folder, a
+// link) is moved aside and a fresh store starts, with `notice` saying so. Links are never
+// followed. The database file itself stays locked while the store is open.
 PrefsOpenResult OpenSqlitePrefs(const std::string& dir);
 
 // The save format this build writes (SQLite user_version). Older saves are migrated up on

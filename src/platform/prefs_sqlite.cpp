@@ -1,8 +1,10 @@
-// The durable preference store: one SQLite file per save folder, one connection, every write
-// its own committed transaction. Opened once at start-up by main / the scene builder.
+// The durable preference store: one SQLite file per save folder, one connection holding the
+// file's lock, every write its own committed transaction unless a batch groups several.
+// Opened once at start-up by main / the scene builder.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,13 +53,33 @@ struct OpenError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Corruption codes mean the file itself is bad; anything else (permissions, a full disk, an I/O
-// error) says nothing about the file, which must then be left exactly where it is.
+struct BusyError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Faults of the surroundings (permissions, a full disk, an I/O error, memory, a lock held by
+// another process) say nothing about the file, which must then be left exactly where it is.
+// Every other failure while opening (not a database, corrupt pages, an unsupported header
+// field, a schema SQLite cannot read) means the file itself is unsound.
 [[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
     std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    int primary = rc & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) throw DamagedError(msg);
-    throw OpenError(msg);
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw BusyError(msg);
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_AUTH:
+        case SQLITE_NOLFS:
+        case SQLITE_INTERRUPT:
+            throw OpenError(msg);
+        default:
+            throw DamagedError(msg);
+    }
 }
 
 class Statement {
@@ -127,6 +149,13 @@ void CheckLayout(sqlite3* db) {
 
 // Brings the file to the current schema and checks it is ours; fills `values`.
 void PrepareDatabase(sqlite3* db, std::map<std::string, Prefs::Value>& values) {
+    // The connection keeps the file locked from its first access to its close, so no other
+    // process can open the store even if the lock file beside it is deleted. An empty
+    // exclusive transaction takes that lock now and writes nothing.
+    Exec(db, "PRAGMA locking_mode=EXCLUSIVE", "setting the locking mode");
+    Exec(db, "BEGIN EXCLUSIVE", "locking the save");
+    Exec(db, "COMMIT", "locking the save");
+
     // Everything is checked before the first write, so a file that is refused (newer) or moved
     // aside (damaged) is kept exactly as it was found.
     std::string check = PragmaText(db, "PRAGMA quick_check");
@@ -238,7 +267,31 @@ public:
         values_.clear();
     }
 
+    void BeginBatch() override {
+        if (batchDepth_++ > 0) return;
+        // The connection holds the file's lock, so this cannot wait on anyone.
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            Log::Always(std::string("prefs: cannot start a batch: ") + sqlite3_errmsg(db_));
+    }
+    void EndBatch() override {
+        if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+        CommitBatch();
+    }
+
+    ~SqlitePrefs() override {
+        if (batchDepth_ > 0) CommitBatch();
+    }
+
 private:
+    void CommitBatch() {
+        batchDepth_ = 0;
+        if (sqlite3_get_autocommit(db_)) return;  // the BEGIN failed; each write committed alone
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Log::Always(std::string("prefs: failed committing a batch: ") + sqlite3_errmsg(db_));
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+
     // Game code has no way to act on a failed write (a full disk), so the session carries on
     // with the new value in memory and the failure goes to the always-on log.
     void Check(int rc, const char* what, const std::string& key) {
@@ -251,6 +304,7 @@ private:
     std::unique_ptr<Db> conn_;
     sqlite3* db_;
     Statement put_, delete_, deleteAll_;
+    int batchDepth_ = 0;
 };
 
 std::string UtcStamp() {
@@ -262,23 +316,74 @@ std::string UtcStamp() {
     return buf;
 }
 
-// Renames the damaged file and its WAL/SHM companions under one free name; returns the new
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Whether anything (a file, a folder, a link, even a dangling one) sits at `p`; links are not followed.
+bool Present(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Why the entry at `p` cannot be a file of the save (a folder, a link, a device); empty when it
+// is a plain file or absent.
+std::string NotAPlainFile(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return p.filename().string() + " is a folder";
+    if (S_ISLNK(st.st_mode)) return p.filename().string() + " is a link";
+    return p.filename().string() + " is not a plain file";
+}
+
+// Renames the entry at `path` (never what a link points to) to a free name beginning with
+// path + ".damaged-<time>"; `taken` also checks the name with these suffixes. Returns the name.
+std::string RenameAside(const fs::path& path, std::initializer_list<const char*> suffixes) {
+    std::string base = path.string() + ".damaged-" + UtcStamp();
+    std::string target = base;
+    auto taken = [&](const std::string& t) {
+        if (Present(t)) return true;
+        for (const char* s : suffixes)
+            if (Present(t + s)) return true;
+        return false;
+    };
+    for (int n = 1; taken(target); ++n) target = base + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) throw OpenError("cannot move " + path.string() + " aside: " + ec.message());
+    return target;
+}
+
+// Renames the damaged save and its WAL/SHM companions under one free name; returns the new
 // main file path. The companions keep SQLite's suffixes so the kept copy opens as it was.
 std::string MoveAside(const fs::path& file) {
-    std::string base = file.string() + ".damaged-" + UtcStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(file, target, ec);
-    if (ec) throw OpenError("cannot move the damaged save " + file.string() + " aside: " + ec.message());
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string target = RenameAside(file, {"-wal", "-shm", "-journal"});
+    for (const char* suffix : kCompanions) {
         fs::path side = file.string() + suffix;
-        if (!fs::exists(side, ec)) continue;
+        if (!Present(side)) continue;
+        std::error_code ec;
         fs::rename(side, target + suffix, ec);
         if (ec) throw OpenError("cannot move " + side.string() + " aside: " + ec.message());
     }
     return target;
+}
+
+// Refuses a save whose file or companions are folders, links or devices before SQLite sees them.
+void CheckEntries(const fs::path& file) {
+    if (std::string why = NotAPlainFile(file); !why.empty()) throw DamagedError(why);
+    for (const char* suffix : kCompanions)
+        if (std::string why = NotAPlainFile(file.string() + suffix); !why.empty()) throw DamagedError(why);
+}
+
+// Creates the missing folders of `folder` readable by the user alone, as private app storage
+// is on a phone; folders that exist keep their mode.
+void CreatePrivateFolders(const fs::path& folder, std::error_code& ec) {
+    fs::path built;
+    for (const fs::path& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return;
+        }
+    }
 }
 
 void SetKeepOnClose(sqlite3* db, bool keep) {
@@ -289,8 +394,10 @@ void SetKeepOnClose(sqlite3* db, bool keep) {
 
 std::unique_ptr<Db> OpenDatabase(const fs::path& file, std::map<std::string, Prefs::Value>& values) {
     auto conn = std::make_unique<Db>();
+    CheckEntries(file);
     int rc = sqlite3_open_v2(file.c_str(), &conn->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) Fail(conn->db, rc, "opening " + file.string());
     sqlite3_extended_result_codes(conn->db, 1);
     // Until the file has passed its checks, closing must neither checkpoint a WAL into it nor
@@ -301,10 +408,25 @@ std::unique_ptr<Db> OpenDatabase(const fs::path& file, std::map<std::string, Pre
     return conn;
 }
 
-// Takes the save's lock; -1 with `error` set when another process holds it.
+std::string AnotherCopy(const fs::path& dir) {
+    return "another copy of Quorbel is already using the save in " + dir.string() + "; close it first";
+}
+
+// Takes the save's lock; -1 with `error` set when another process holds it. Something other
+// than a plain file at the lock's path (a folder, a link) is moved aside first; it holds no
+// progress, so the store itself is untouched.
 int LockSave(const fs::path& dir, std::string& error) {
     fs::path lockPath = dir / kLockName;
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (std::string why = NotAPlainFile(lockPath); !why.empty()) {
+        try {
+            std::string kept = RenameAside(lockPath, {});
+            Log::Always("prefs: " + why + "; kept as " + kept);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return -1;
+        }
+    }
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = "cannot open the save lock " + lockPath.string() + ": " + std::strerror(errno);
         return -1;
@@ -312,9 +434,8 @@ int LockSave(const fs::path& dir, std::string& error) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        error = err == EWOULDBLOCK
-                    ? "another copy of Quorbel is already using the save in " + dir.string() + "; close it first"
-                    : "cannot lock the save " + lockPath.string() + ": " + std::strerror(err);
+        error = err == EWOULDBLOCK ? AnotherCopy(dir)
+                                   : "cannot lock the save " + lockPath.string() + ": " + std::strerror(err);
         return -1;
     }
     return fd;
@@ -330,7 +451,7 @@ PrefsOpenResult OpenSqlitePrefs(const std::string& dir) {
     }
     const fs::path folder(dir);
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    CreatePrivateFolders(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
         result.error = "cannot use the save folder " + dir + ": " + (ec ? ec.message() : "not a folder");
         return result;
@@ -357,6 +478,11 @@ PrefsOpenResult OpenSqlitePrefs(const std::string& dir) {
             conn = OpenDatabase(file, values);
         }
         result.prefs = std::make_unique<SqlitePrefs>(std::move(lock), std::move(conn), std::move(values));
+    } catch (const BusyError&) {
+        // The lock file was removed while another copy runs; the database's own lock held.
+        result.prefs.reset();
+        result.notice.clear();
+        result.error = AnotherCopy(folder);
     } catch (const std::exception& e) {
         result.prefs.reset();
         result.error = std::string("cannot open the save ") + file.string() + ": " + e.what();

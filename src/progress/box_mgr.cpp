@@ -4,6 +4,7 @@
 
 #include "platform/widget.h"
 
+#include "progress/data_mgr.h"
 #include "ui/canvas_mgr.h"
 
 BoxMgr::BoxMgr(platform::Prefs& prefs) : prefs_(prefs) {
@@ -56,6 +57,7 @@ void BoxMgr::GetBoxReward(BoxType type, bool doubled) {
     // that ends after the box was paid) must not drive the counter below zero for a prize.
     bool open = type == BoxType::LevelBox ? data.levelCount >= kLevelTarget : data.starCount >= kStarTarget;
     if (!open) return;
+    DataMgr::Transaction paid;
     rewardParam = Reward_Param{};
     if (type == BoxType::LevelBox) {
         rewardParam.items = doubled ? Prize{4, 4, 4, 4} : Prize{2, 2, 2, 2};

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "platform/log.h"
+#include "progress/data_mgr.h"
 #include "progress/day_key.h"
 #include "ui/canvas_mgr.h"
 
@@ -95,10 +96,13 @@ void DailyMgr::GetDailyReward(bool doubled) {
     Reward_Param shown;
     shown.items = doubled ? doubleParam.items : rewardParam.items;
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(shown);
-    GrantPrize(shown.items);
+    {
+        DataMgr::Transaction paid;
+        GrantPrize(shown.items);
+        data.dates.push_back(todayDate);
+        Save();
+    }
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_PropInfo();
-    data.dates.push_back(todayDate);
-    Save();
     cycleDay = 0;
     UpdateDailyReward();
 }

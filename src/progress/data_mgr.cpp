@@ -114,6 +114,13 @@ void DataMgr::Bind(platform::Prefs* prefs) {
 }
 
 platform::Prefs* DataMgr::Store() { return g_prefs; }
+
+DataMgr::Transaction::Transaction() : prefs_(g_prefs) {
+    if (prefs_) prefs_->BeginBatch();
+}
+DataMgr::Transaction::~Transaction() {
+    if (prefs_) prefs_->EndBatch();
+}
 void DataMgr::SetListener(Listener listener) { g_listener = std::move(listener); }
 
 int DataMgr::Prop1_Count() { return Get(c_prop1); }

@@ -16,6 +16,21 @@ public:
     static void Bind(platform::Prefs* prefs);
     static platform::Prefs* Store();
 
+    // A player action that pays something: every store write made while one is alive (by
+    // DataMgr's setters or a manager's record) is committed together when the outermost scope
+    // ends, so a kill at any instant keeps the payment and its record both or neither.
+    // Scopes nest; an inner one joins the outer.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        platform::Prefs* prefs_;
+    };
+
     // Sees every notification a setter sends, after it is sent, e.g. "MissionMgr.Set_DailyMissionProgress(1)".
     // For the automation event log and tests; cleared by Bind.
     using Listener = std::function<void(std::string_view)>;

@@ -20,7 +20,10 @@ platform::Routine Countdown(GiftMgr* mgr) {
 
 std::function<void()> GrantAndShow(Prize prize) {
     return [prize] {
-        GrantPrize(prize);
+        {
+            DataMgr::Transaction paid;
+            GrantPrize(prize);
+        }
         Reward_Param p;
         p.items = prize;
         if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
@@ -126,8 +129,11 @@ void GiftMgr::RollGift_2() {
 }
 
 void GiftMgr::Receive_Gift() {
-    GrantPrize(kTimedGift);
-    DataMgr::GiftReceived(true);
+    {
+        DataMgr::Transaction paid;
+        GrantPrize(kTimedGift);
+        DataMgr::GiftReceived(true);
+    }
     CheckGiftState();
     Reward_Param p;
     p.items = kTimedGift;
@@ -138,8 +144,11 @@ void GiftMgr::Receive_FirstGift() {
     Reward_Param p;
     p.items = kFirstGift;
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
-    GrantPrize(kFirstGift);
+    {
+        DataMgr::Transaction paid;
+        GrantPrize(kFirstGift);
+        DataMgr::FirstReceived(true);
+    }
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_PropInfo();
-    DataMgr::FirstReceived(true);
     CheckFirstState();
 }

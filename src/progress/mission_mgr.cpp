@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
+#include "progress/prize.h"
 #include "ui/sound_mgr.h"
 
 namespace {
@@ -41,8 +42,15 @@ void DailyMissionItem::Update_Progress(int target, int current, int kind, const 
 
 void DailyMissionItem::Clicked() {
     SoundMgr::PlayOneShot(Clips::CLICK);
-    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(param);
-    if (MissionMgr::Instance) MissionMgr::Instance->Receive_DailyMission(index);
+    if (!MissionMgr::Instance) return;
+    // The claim pays at once, in one commit with its record; the popup only shows the prize,
+    // so closing the game before confirming loses nothing and cannot pay twice.
+    Reward_Param shown = param;
+    shown.callback_Confirm = nullptr;
+    if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(shown);
+    DataMgr::Transaction paid;
+    if (!MissionMgr::Instance->Receive_DailyMission(index)) return;
+    if (param.callback_Confirm) param.callback_Confirm();
 }
 
 void DailyMissionItem::Hide() {
@@ -71,13 +79,14 @@ void AchievementItem::Update_Progress(int target, int current) {
 
 void AchievementItem::Cliked() {
     SoundMgr::PlayOneShot(Clips::CLICK);
+    if (!MissionMgr::Instance) return;
     Reward_Param p;
     p.items = {3, 3, 3, 3};
-    p.callback_Confirm = [] {
-        for (int prop = 1; prop <= 4; ++prop) DataMgr::Prop_Count(prop, DataMgr::Prop_Count(prop) + 3);
-    };
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
-    if (MissionMgr::Instance) MissionMgr::Instance->Receive_Achievement(index);
+    // Paid with its record in one commit, as a daily mission is.
+    DataMgr::Transaction paid;
+    if (!MissionMgr::Instance->Receive_Achievement(index)) return;
+    GrantPrize(p.items);
 }
 
 MissionMgr::MissionMgr(platform::Prefs& prefs, platform::App& app) : prefs_(prefs), app_(app) {
@@ -181,16 +190,23 @@ void MissionMgr::Set_DailyMissionProgress(int index) {
     Set_ReceiveInfos();
 }
 
-void MissionMgr::Receive_DailyMission(int index) {
-    if (index < 0 || index > 2) return;
+bool MissionMgr::Receive_DailyMission(int index) {
+    if (index < 0 || index > 2) return false;
+    // A row claimed already (a double click, a row shrinking away) pays nothing more.
+    const MissionReceiveInfo& r = receive_Infos;
+    if (r.daily_Data[index] != 0 || r.daily_Desc[index] < r.daily_Target[index]) return false;
     receive_Infos.daily_Data[index] = 1;
     Update_DailyMission();
     Set_ReceiveInfos();
+    return true;
 }
 
-void MissionMgr::Receive_Achievement(int index) {
-    if (index < 0 || index > 1) return;
+bool MissionMgr::Receive_Achievement(int index) {
+    if (index < 0 || index > 1) return false;
+    const int current = index == 0 ? DataMgr::Rewarded_Count() : DataMgr::Completed_Count();
+    if (current < 10 * receive_Infos.achievement_data[index]) return false;
     receive_Infos.achievement_data[index] += 1;
     Update_Achievement();
     Set_ReceiveInfos();
+    return true;
 }

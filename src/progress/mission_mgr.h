@@ -86,8 +86,9 @@ public:
     void Update_SignState();
     // One step of progress on daily mission `index` (0..2).
     void Set_DailyMissionProgress(int index);
-    void Receive_DailyMission(int index);
-    void Receive_Achievement(int index);
+    // Record a claim; false (nothing written) when the row is not claimable now.
+    bool Receive_DailyMission(int index);
+    bool Receive_Achievement(int index);
     // The tabs of the popup.
     void Show_Daily(bool daily);
 

@@ -25,6 +25,7 @@ GameMgr* G() { return GameMgr::Instance; }
 // A rewarded video: the handler runs only after a fully watched one, first counting it.
 void Video(std::function<void()> grant, bool count = true) {
     Constant::instance().openVideo([grant = std::move(grant), count] {
+        DataMgr::Transaction paid;  // the video's count and what it buys commit together
         if (count) DataMgr::Rewarded_Count(DataMgr::Rewarded_Count() + 1);
         grant();
     });

@@ -329,6 +329,7 @@ void CanvasMgr::GrantArcadeReward() {
 void CanvasMgr::Show_ArcedeResult(bool win) {
     if (win) {
         SoundMgr::PlayOneShot(Clips::WIN);
+        DataMgr::Transaction paid;
         DataMgr::ArcadeLevel(DataMgr::ArcadeLevel() + 1);
         for (Widget* r : arcade_Info.obj_Rewards) Show(r, false);
         arcade_Info.reward = platform::Random::Range(0, 4);

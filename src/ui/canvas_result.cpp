@@ -39,6 +39,8 @@ void CanvasMgr::Show_Result(bool win) {
     Show(result_Info.obj_ChallengeBtns, GameMgr::CompareMode(GAME_MODE::CHALLENGE));
     if (win) {
         SoundMgr::PlayOneShot(Clips::WIN);
+        // The stars (time bonus included) are booked once the result shows, in one commit.
+        DataMgr::Transaction paid;
         const int stars = DataMgr::Game_Stars();
         BoxMgr::StarCount += stars;
         DataMgr::TotalStars(DataMgr::TotalStars() + stars);
@@ -70,7 +72,6 @@ void CanvasMgr::BonusGiftDraw() {
 
 void CanvasMgr::OpenResultBox() {
     const int level = DataMgr::Level();
-    if (LevelMgr::Instance) LevelMgr::Instance->AddRewardDate(level);
     std::array<int32_t, 4> items{1, 1, 1, 1};
     if (GameMgr::CompareMode(GAME_MODE::CHALLENGE)) {
         items = platform::Random::Range(0, 2) == 0 ? std::array<int32_t, 4>{0, 2, 2, 0}
@@ -81,7 +82,11 @@ void CanvasMgr::OpenResultBox() {
     }
     Reward_Param p;
     p.items = items;
-    p.callback_Confirm = [this, items] {
+    // The level is booked as rewarded when its box pays, in the same commit: a game closed with
+    // the box still open offers it again rather than losing it.
+    p.callback_Confirm = [this, items, level] {
+        DataMgr::Transaction paid;
+        if (LevelMgr::Instance) LevelMgr::Instance->AddRewardDate(level);
         for (int i = 0; i < 4; ++i)
             if (items[i]) DataMgr::Prop_Count(i + 1, DataMgr::Prop_Count(i + 1) + items[i]);
         Update_PropInfo();
@@ -91,6 +96,7 @@ void CanvasMgr::OpenResultBox() {
 }
 
 void CanvasMgr::MultiplierReward() {
+    DataMgr::Transaction paid;
     DataMgr::Rewarded_Count(DataMgr::Rewarded_Count() + 1);
     multiplier.SetMultiplier(false);
     const int m = multiplier.currentBase;

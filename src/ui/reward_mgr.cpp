@@ -185,15 +185,19 @@ void RewardMgr::ButtonClick(const std::string& name) {
     SoundMgr::PlayOneShot(Clips::CLICK);
     // The record is copied: a callback may open the next reward popup and replace it.
     const Reward_Param p = reward_Param;
+    // Each confirm (and each watched video) pays with its records in one commit.
     if (name == "OtherReward") {
+        DataMgr::Transaction paid;
         if (p.callback_Confirm) p.callback_Confirm();
         HideOtherReward();
     } else if (name == "BoxReward") {
+        DataMgr::Transaction paid;
         HideBoxReward();
         if (p.callback_Confirm) p.callback_Confirm();
         if (p.callback_Gift) p.callback_Gift();
     } else if (name == "BoxDouble") {
         Constant::instance().openVideo([this, p] {
+            DataMgr::Transaction paid;
             DataMgr::Rewarded_Count(DataMgr::Rewarded_Count() + 1);
             HideBoxReward();
             if (p.callback_Confirm) p.callback_Confirm();
@@ -202,6 +206,7 @@ void RewardMgr::ButtonClick(const std::string& name) {
         });
     } else if (name == "PropReward") {
         Constant::instance().openVideo([this, p] {
+            DataMgr::Transaction paid;
             DataMgr::Rewarded_Count(DataMgr::Rewarded_Count() + 1);
             HidePropReward();
             if (p.callback_Confirm) p.callback_Confirm();

@@ -2,6 +2,7 @@
 // killed process, damaged files kept aside, the save lock and the schema version.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,6 +273,149 @@ TEST_F(SqlitePrefsTest, UnusableFolderIsAnError) {
     // A missing folder is created.
     auto r = OpenSqlitePrefs(dir_ + "/new/nested");
     EXPECT_TRUE(r.prefs) << r.error;
+}
+
+// Whatever sits at the save's paths that is not a sound store is moved aside, never followed,
+// and the game starts fresh; only a lock held by a running copy refuses the start.
+TEST_F(SqlitePrefsTest, AnythingUnsoundAtTheSavePathsIsMovedAsideAndTheStoreStartsFresh) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> plant;
+        bool progressKept;  // the damage is beside the store, which keeps its keys
+    };
+    const fs::path outside = fs::path(dir_).parent_path() / (fs::path(dir_).filename().string() + "-outside");
+    const std::vector<Case> cases = {
+        {"a folder named like the save",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.sqlite3");
+             fs::create_directory(d / "prefs.sqlite3");
+             std::ofstream(d / "prefs.sqlite3" / "inside") << "kept";
+         },
+         false},
+        {"a damaged header field",
+         [](const fs::path& d) {
+             std::string bytes = ReadAll(d / "prefs.sqlite3");
+             bytes[47] = '\x7f';
+             std::ofstream(d / "prefs.sqlite3", std::ios::binary | std::ios::trunc) << bytes;
+         },
+         false},
+        {"a link to /dev/null",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.sqlite3");
+             fs::create_symlink("/dev/null", d / "prefs.sqlite3");
+         },
+         false},
+        {"a link to another file, which must not be touched",
+         [&outside](const fs::path& d) {
+             std::ofstream(outside) << "someone else's file";
+             fs::remove(d / "prefs.sqlite3");
+             fs::create_symlink(outside, d / "prefs.sqlite3");
+         },
+         false},
+        {"a folder named like the WAL",
+         [](const fs::path& d) { fs::create_directory(d / "prefs.sqlite3-wal"); },
+         false},
+        {"a folder named like the lock",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.lock");
+             fs::create_directory(d / "prefs.lock");
+         },
+         true},
+        {"a dangling link named like the lock",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.lock");
+             fs::create_symlink(d / "nowhere" / "lock", d / "prefs.lock");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Open()->SetInt("Level", 7);
+        c.plant(dir_);
+        for (int launch = 0; launch < 2; ++launch) {
+            auto r = OpenSqlitePrefs(dir_);
+            ASSERT_TRUE(r.prefs) << r.error;
+            EXPECT_EQ(r.prefs->GetInt("Level", 0), c.progressKept || launch > 0 ? 7 : 0);
+            if (launch == 0) {
+                EXPECT_EQ(!r.notice.empty(), !c.progressKept) << r.notice;
+                EXPECT_FALSE(DamagedFiles().empty());
+                r.prefs->SetInt("Level", 7);
+            } else {
+                EXPECT_EQ(r.notice, "");
+            }
+        }
+        EXPECT_FALSE(fs::is_symlink(File()));
+        if (fs::exists(outside)) EXPECT_EQ(ReadAll(outside), "someone else's file");
+    }
+    fs::remove(outside);
+}
+
+// The database file itself stays locked: deleting the lock file beside it lets no second copy in.
+TEST_F(SqlitePrefsTest, ASecondCopyIsRefusedEvenWhenTheLockFileIsDeleted) {
+    auto first = Open();
+    first->SetInt("Level", 5);
+    fs::remove(fs::path(dir_) / "prefs.lock");
+    int code = InChild([this] {
+        auto r = OpenSqlitePrefs(dir_);
+        if (r.prefs) return 10;
+        return r.error.find("already using the save") != std::string::npos ? 20 : 21;
+    });
+    EXPECT_EQ(code, 20);
+    EXPECT_TRUE(DamagedFiles().empty());
+    first->SetInt("Level", 6);
+    first.reset();
+    EXPECT_EQ(Open()->GetInt("Level", 0), 6);
+}
+
+TEST_F(SqlitePrefsTest, NewSaveFoldersArePrivateWhateverTheUmask) {
+    const mode_t old = umask(0);
+    auto r = OpenSqlitePrefs(dir_ + "/a/b");
+    umask(old);
+    ASSERT_TRUE(r.prefs) << r.error;
+    for (const std::string& sub : {"/a", "/a/b"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir_ + sub).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << sub;
+    }
+}
+
+// A batch commits its writes together: a child killed before the batch ends leaves none of them,
+// one killed after leaves all; an inner batch joins the outer one.
+TEST_F(SqlitePrefsTest, ABatchKeepsAllOrNoneOfItsWrites) {
+    Open()->SetInt("Before", 1);
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "killed after the batch" : "killed inside the batch");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            auto r = OpenSqlitePrefs(dir_);
+            if (!r.prefs) _exit(2);
+            r.prefs->BeginBatch();
+            r.prefs->SetInt("Paid", 3);
+            r.prefs->BeginBatch();
+            r.prefs->SetString("Record", "claimed");
+            r.prefs->EndBatch();  // inner: nothing committed yet
+            if (r.prefs->GetString("Record", "") != "claimed") _exit(4);
+            if (finish) r.prefs->EndBatch();
+            char ack = 1;
+            if (write(fds[1], &ack, 1) != 1) _exit(3);
+            pause();
+        }
+        close(fds[1]);
+        char ack = 0;
+        ASSERT_EQ(read(fds[0], &ack, 1), 1);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(fds[0]);
+        auto p = Open();
+        EXPECT_EQ(p->GetInt("Before", 0), 1);
+        EXPECT_EQ(p->HasKey("Paid"), finish);
+        EXPECT_EQ(p->HasKey("Record"), finish);
+    }
 }
 
 }  // namespace

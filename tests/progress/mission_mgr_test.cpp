@@ -102,8 +102,7 @@ TEST_F(MissionTest, TwentyFiveVideosClaimAchievementZeroTwice) {
     DataMgr::Rewarded_Count(25);
     EXPECT_TRUE(areceive[0].ActiveSelf());
     m.achievement_Items[0].Cliked();
-    RewardMgr::Instance->reward_Param.callback_Confirm();
-    EXPECT_EQ(Props(), (std::array<int, 4>{4, 4, 4, 4}));
+    EXPECT_EQ(Props(), (std::array<int, 4>{4, 4, 4, 4}));  // paid with the claim
     EXPECT_EQ(atexts[0].text, "25/20");
     m.achievement_Items[0].Cliked();
     EXPECT_EQ(atexts[0].text, "25/30");

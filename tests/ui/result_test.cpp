@@ -31,11 +31,13 @@ TEST_F(UiFixture, AWinBooksAndShowsTheStarsAfterTwoSeconds) {
     Step(0.6);  // the box of level 2 after 0.5 s
     ASSERT_TRUE(RewardMgr::Instance->BoxShown());
     EXPECT_EQ(RewardMgr::Instance->reward_Param.items, (std::array<int32_t, 4>{2, 0, 0, 0}));
-    EXPECT_TRUE(LevelMgr::RewardRevived(2));
+    // The level is booked as rewarded when the box pays, not before.
+    EXPECT_FALSE(LevelMgr::RewardRevived(2));
     Step(1.3);
     const int prop1 = DataMgr::Prop1_Count();
     EXPECT_EQ(Click("Rewards/BoxReward/Buttons/BoxReward"), "");
     EXPECT_EQ(DataMgr::Prop1_Count(), prop1 + 2);
+    EXPECT_TRUE(LevelMgr::RewardRevived(2));
 }
 
 TEST_F(UiFixture, TheMultiplierCountsTheDealMTimes) {
