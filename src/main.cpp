@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/autoplay.h"
 #include "platform/log.h"
 #include "scene/launch_options.h"
 #include "scene/main_scene.h"
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
     if (options.showVersion) {
         std::printf("quorbel %s\n", QUORBEL_VERSION);
         return 0;
+    }
+    if (options.autoplay) {
+        std::string command = "quorbel";
+        for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
+        return autoplay::RunAutoplay(options, command);
     }
     if (!options.headless) return RunWindowed(options);
 

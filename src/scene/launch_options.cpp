@@ -14,6 +14,25 @@ bool ParseSeed(const std::string& s, uint64_t& out) {
     out = v;
     return true;
 }
+
+bool ParseCount(const std::string& s, int lo, int hi, int& out) {
+    uint64_t v = 0;
+    if (!ParseSeed(s, v) || v < static_cast<uint64_t>(lo) || v > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// "7" or "1-19".
+bool ParseLevels(const std::string& s, int& first, int& last) {
+    const size_t dash = s.find('-');
+    if (dash == std::string::npos) {
+        if (!ParseCount(s, 1, 100000, first)) return false;
+        last = first;
+        return true;
+    }
+    return ParseCount(s.substr(0, dash), 1, 100000, first) && ParseCount(s.substr(dash + 1), 1, 100000, last) &&
+           first <= last;
+}
 }  // namespace
 
 ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -54,14 +73,71 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             o.now = platform::DateTime::Parse(v);
             if (!o.now) { r.error = "--now needs a date and time such as \"2024/10/5 13:05:09\", not \"" + v + "\""; return r; }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            if (!ParseLevels(v, o.bots.firstLevel, o.bots.lastLevel)) {
+                r.error = "--levels needs a level or a range such as 1-19, not \"" + v + "\"";
+                return r;
+            }
+            o.bots.levelsGiven = true;
+        } else if (a == "--challenge") {
+            o.bots.challenge = true;
+        } else if (a == "--arcade") {
+            if (!value(v)) return r;
+            if (!ParseCount(v, 1, 100000, o.bots.arcadeRounds)) { r.error = "--arcade needs a number of rounds, not \"" + v + "\""; return r; }
+        } else if (a == "--runs") {
+            if (!value(v)) return r;
+            if (!ParseCount(v, 1, 100000, o.bots.runs)) { r.error = "--runs needs a number of seeds from 1, not \"" + v + "\""; return r; }
+        } else if (a == "--skill") {
+            if (!value(o.bots.skill)) return r;
+            // One skill or several, "casual,expert"; "all" for the three.
+            if (o.bots.skill == "all") o.bots.skill = "novice,casual,expert";
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = o.bots.skill.find(',', start);
+                const std::string one = o.bots.skill.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (one != "novice" && one != "casual" && one != "expert") {
+                    r.error = "--skill must be novice, casual, expert (or several, comma-separated, or all), not \"" + o.bots.skill + "\"";
+                    return r;
+                }
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--jobs") {
+            if (!value(v)) return r;
+            if (!ParseCount(v, 1, 256, o.bots.jobs)) { r.error = "--jobs needs a number of processes from 1 to 256, not \"" + v + "\""; return r; }
+        } else if (a == "--report") {
+            if (!value(o.bots.reportDir)) return r;
+            if (o.bots.reportDir.empty()) { r.error = "--report needs a folder"; return r; }
+        } else if (a == "--revive") {
+            o.bots.revive = true;
+        } else if (a == "--no-progress") {
+            o.bots.progress = false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
+            if (o.recordFile.empty()) { r.error = "--record needs a file"; return r; }
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return r;
+            if (o.replayFile.empty()) { r.error = "--replay needs a file"; return r; }
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
     }
     if (o.showHelp || o.showVersion) return r;
+    const bool botOption = o.bots.levelsGiven || o.bots.challenge || o.bots.arcadeRounds > 0 || o.bots.jobs > 0 ||
+                           o.bots.revive || o.bots.skill != "casual" || o.bots.runs != 20 ||
+                           o.bots.reportDir != AutoplayOptions().reportDir || !o.bots.progress;
     if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
-    else if (o.headless && !o.automate) r.error = "--headless needs --automate (autoplay is not built yet)";
+    else if (botOption && !o.autoplay) r.error = "--levels, --runs, --skill, --jobs, --report and the like go with --autoplay";
+    else if (!o.replayFile.empty() && (o.autoplay || o.automate || !o.recordFile.empty()))
+        r.error = "--replay plays a record back on its own: drop --autoplay, --automate and --record";
+    else if (o.autoplay && (o.automate || o.fullscreen || !o.recordFile.empty()))
+        r.error = "--autoplay runs its own sessions: drop --automate, --fullscreen and --record";
+    else if (o.headless && !o.automate && !o.autoplay && o.replayFile.empty())
+        r.error = "--headless needs --automate (or use --autoplay or --replay)";
     return r;
 }
 
@@ -75,6 +151,14 @@ std::string LaunchUsage() {
            "  --now \"Y/M/D H:MM:SS\"  the wall clock's start (headless default 2024/10/5 12:00:00)\n"
            "  --channel NAME         the distribution channel the desktop host reports\n"
            "  --fullscreen           windowed play on the whole screen\n"
+           "  --record FILE          write everything the session consumes to FILE (JSON lines)\n"
+           "  --replay FILE          play a recorded session back headless, print its last state\n"
+           "  --autoplay             bots play levels headless and write a report:\n"
+           "      --levels A-B       the levels (default 1-19)     --challenge   challenge deals too\n"
+           "      --arcade N         N arcade rounds               --runs N      seeds per level (20)\n"
+           "      --skill S          novice, casual or expert      --jobs N      worker processes\n"
+           "      --report DIR       where report.json and report.html go (default autoplay-report)\n"
+           "      --revive           accept the revive offer        --no-progress no progress bar\n"
            "  --cheats               enable the cheat panel\n"
            "  --version              print the version\n"
            "  --help                 print this text\n";

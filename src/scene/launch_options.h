@@ -8,6 +8,20 @@
 
 #include "platform/clock.h"
 
+// `quorbel --autoplay`: which deals the bots play and where the report goes.
+struct AutoplayOptions {
+    int firstLevel = 1, lastLevel = 19;
+    bool levelsGiven = false;  // --levels was on the command line
+    bool challenge = false;    // daily-challenge deals as well
+    int arcadeRounds = 0;
+    int runs = 20;             // seeds per level
+    std::string skill = "casual";
+    int jobs = 0;              // worker processes; 0: the machine's cores
+    std::string reportDir = "autoplay-report";
+    bool revive = false;       // accept the revive offer (by its video)
+    bool progress = true;      // the progress bar on stderr
+};
+
 struct LaunchOptions {
     bool headless = false;
     bool automate = false;
@@ -20,6 +34,10 @@ struct LaunchOptions {
     std::string channel;   // empty: the desktop host's own ("none")
     std::optional<uint64_t> seed;
     std::optional<platform::DateTime> now;
+    bool autoplay = false;
+    AutoplayOptions bots;
+    std::string recordFile;  // --record: everything the session consumes, as JSON lines
+    std::string replayFile;  // --replay: a record played back headless
 };
 
 struct ParsedLaunch {

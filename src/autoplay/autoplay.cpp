@@ -1,0 +1,177 @@
+// The batch runner behind --autoplay.
+#include "autoplay/autoplay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <tuple>
+
+#include "autoplay/report.h"
+#include "platform/worker_pool.h"
+
+namespace autoplay {
+
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<Skill> SkillsOf(const std::string& list) {
+    std::vector<Skill> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        if (auto s = SkillFromName(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)))
+            out.push_back(*s);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (out.empty()) out.push_back(Skill::CASUAL);
+    return out;
+}
+
+std::string Clock(double seconds) {
+    const int s = static_cast<int>(seconds + 0.5);
+    char buf[32];
+    if (s >= 3600) std::snprintf(buf, sizeof buf, "%dh%02dm", s / 3600, s % 3600 / 60);
+    else std::snprintf(buf, sizeof buf, "%dm%02ds", s / 60, s % 60);
+    return buf;
+}
+
+// One line on stderr, redrawn in place on a terminal; elsewhere a line every tenth of the way.
+class ProgressBar {
+public:
+    ProgressBar(size_t plays, size_t deals, bool on) : plays_(plays), deals_(deals), on_(on),
+        tty_(platform::StderrIsTerminal()), start_(std::chrono::steady_clock::now()) {}
+    void Update(size_t done, size_t dealsDone) {
+        if (!on_) return;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+        const double left = rate > 0 ? static_cast<double>(plays_ - done) / rate : 0;
+        const int width = 30;
+        const int filled = plays_ ? static_cast<int>(width * done / plays_) : width;
+        char line[200];
+        std::snprintf(line, sizeof line, "[%s%s] deals %zu/%zu  plays %zu/%zu  %.1f plays/s  %s left",
+                      std::string(static_cast<size_t>(filled), '#').c_str(),
+                      std::string(static_cast<size_t>(width - filled), '.').c_str(), dealsDone, deals_, done, plays_,
+                      rate, Clock(left).c_str());
+        if (tty_) {
+            std::fprintf(stderr, "\r%s", line);
+            if (done == plays_) std::fputc('\n', stderr);
+        } else if (done == plays_ || done * 10 / std::max<size_t>(1, plays_) != lastTenth_) {
+            lastTenth_ = done * 10 / std::max<size_t>(1, plays_);
+            std::fprintf(stderr, "%s\n", line);
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    size_t plays_, deals_;
+    bool on_, tty_;
+    std::chrono::steady_clock::time_point start_;
+    size_t lastTenth_ = 0;
+};
+
+std::string ReplayName(const PlayJob& j) {
+    return std::string("replays/") + KindName(j.kind) + "-" + std::to_string(j.level) + "-" + SkillName(j.skill) + "-run" +
+           std::to_string(j.run) + ".jsonl";
+}
+
+bool WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+}  // namespace
+
+std::vector<PlayJob> JobsFor(const AutoplayOptions& bots) {
+    std::vector<PlayJob> jobs;
+    const bool levels = bots.levelsGiven || (!bots.challenge && bots.arcadeRounds == 0);
+    for (Skill skill : SkillsOf(bots.skill)) {
+        if (levels)
+            for (int level = bots.firstLevel; level <= bots.lastLevel; ++level)
+                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::LEVEL, level, run, skill, bots.revive});
+        if (bots.challenge)
+            for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::CHALLENGE, 1, run, skill, bots.revive});
+        for (int round = 0; round < bots.arcadeRounds; ++round)
+            jobs.push_back({PlayKind::ARCADE, 1, round, skill, bots.revive});
+    }
+    return jobs;
+}
+
+int RunAutoplay(const LaunchOptions& options, const std::string& commandLine) {
+    const AutoplayOptions& bots = options.bots;
+    const std::vector<PlayJob> jobs = JobsFor(bots);
+    const fs::path dir = bots.reportDir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "quorbel: cannot make the report folder %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        return 2;
+    }
+
+    size_t deals = 0;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (i == 0 || jobs[i].kind != jobs[i - 1].kind || jobs[i].level != jobs[i - 1].level || jobs[i].skill != jobs[i - 1].skill)
+            ++deals;
+    ProgressBar bar(jobs.size(), deals, bots.progress);
+    std::map<std::tuple<int, int, int>, int> remaining;
+    for (const PlayJob& j : jobs) ++remaining[{static_cast<int>(j.kind), j.level, static_cast<int>(j.skill)}];
+    size_t done = 0, dealsDone = 0;
+    long memoryFirst = 0, memoryLast = 0;
+
+    const int workers = bots.jobs > 0 ? bots.jobs : platform::MachineCores();
+    auto work = [&](size_t i) {
+        const long before = platform::ResidentKilobytes();
+        PlayResult r = Play(jobs[i], options);
+        const long after = platform::ResidentKilobytes();
+        // The worker's memory rides along with the result, outside the report.
+        return std::to_string(before) + " " + std::to_string(after) + " " + ResultToLine(r);
+    };
+    std::vector<PlayRecord> plays(jobs.size());
+    bar.Update(0, 0);
+    const auto outcomes = platform::RunInWorkers(workers, jobs.size(), work, [&](size_t i, const platform::JobOutcome& o) {
+        PlayRecord& rec = plays[i];
+        rec.job = jobs[i];
+        if (!o.done) {
+            rec.result.fault = "the game crashed (" + o.crash + ")";
+        } else {
+            long before = 0, after = 0;
+            int used = 0;
+            std::sscanf(o.result.c_str(), "%ld %ld %n", &before, &after, &used);
+            if (!ResultFromLine(o.result.substr(static_cast<size_t>(used)), rec.result))
+                rec.result.fault = "the worker's answer could not be read";
+            if (memoryFirst == 0) memoryFirst = before;
+            memoryLast = after;
+        }
+        ++done;
+        if (--remaining[{static_cast<int>(rec.job.kind), rec.job.level, static_cast<int>(rec.job.skill)}] == 0) ++dealsDone;
+        bar.Update(done, dealsDone);
+    });
+
+    // Every play that went wrong is played again with a recorder on, next to the report; a
+    // crash leaves a complete record up to its last frame.
+    int faulty = 0;
+    for (PlayRecord& rec : plays) {
+        if (rec.result.fault.empty()) continue;
+        ++faulty;
+        rec.replay = ReplayName(rec.job);
+        fs::create_directories(dir / "replays", ec);
+        LaunchOptions recorded = options;
+        recorded.recordFile = (dir / rec.replay).string();
+        platform::RunInWorkers(1, 1, [&](size_t) { return ResultToLine(Play(rec.job, recorded)); }, nullptr);
+        std::fprintf(stderr, "quorbel: %s %d %s run %d: %s (replay %s)\n", KindName(rec.job.kind), rec.job.level,
+                     SkillName(rec.job.skill), rec.job.run, rec.result.fault.c_str(), (dir / rec.replay).string().c_str());
+    }
+
+    const auto report = BuildReport(plays, commandLine);
+    if (!WriteFile(dir / "report.json", report.dump(1) + "\n") || !WriteFile(dir / "report.html", ReportHtml(report))) {
+        std::fprintf(stderr, "quorbel: cannot write the report into %s\n", dir.string().c_str());
+        return 2;
+    }
+    std::fprintf(stderr, "quorbel: %zu plays, %d faulty; worker memory %ld KiB at the first play, %ld KiB at the last; report in %s\n",
+                 plays.size(), faulty, memoryFirst, memoryLast, (dir / "report.html").string().c_str());
+    return faulty ? 1 : 0;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,287 @@
+// The bot's hands: opens a session for one job, finds its way to the deal by the menu's
+// buttons, lets the skill play it, and reads the outcome from what the screen shows.
+#include "autoplay/play.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "autoplay/screen.h"
+#include "board/tile_groups.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "scene/main_scene.h"
+
+namespace autoplay {
+
+namespace {
+using Json = Automation::Json;
+
+// Progress that is not made within this much game time is a hang.
+constexpr double kHangSeconds = 60.0;
+// A declined revive ends the deal; an accepted one is granted at most this often.
+constexpr int kMaxRevives = 3;
+
+// The popups that can greet the menu, and the button that closes each.
+const std::map<std::string, std::string>& MenuPopupCloser() {
+    static const std::map<std::string, std::string> m = {
+        {"DAILY", "DailyClose"},   {"FIRSTGIFT", "FirstClose"}, {"ARCADEUNLOCK", "ArcadeUnlockClose"},
+        {"GIFT", "GiftClose"},     {"GIFT_1", "Gift1Close"},    {"GIFT_2", "Gift2Close"},
+        {"VITALITY", "VitalityClose"}};
+    return m;
+}
+
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+class Session {
+public:
+    Session(const PlayJob& job, const LaunchOptions& base) : job_(job) {
+        auto store = platform::Prefs::InMemory();
+        if (job.kind != PlayKind::ARCADE) {
+            // A player who has come this far: the tutorial and the first arcade round behind
+            // them, the level reached, the notices of the menu already seen.
+            store->SetInt("GameGuide", 5);
+            store->SetInt("ArcadeUnlock", 1);
+            store->SetInt("FirstReceived", 1);
+            store->SetInt("LevelUnlocks", job.level);
+            store->SetInt("Level", job.level);
+        }
+        scene_ = std::make_unique<MainScene>(SessionOptions(job, base), std::move(store));
+        rng_.seed(Mix(job.Seed() ^ (static_cast<uint64_t>(job.skill) << 40)));
+    }
+
+    PlayResult Run() {
+        if (!scene_->startError.empty()) return Fault("the game did not start: " + scene_->startError);
+        if (job_.kind == PlayKind::ARCADE) PlayArcade();
+        else if (ReachDeal()) PlayDeal();
+        result_.frames = static_cast<int>(scene_->app.clock.Frame());
+        return result_;
+    }
+
+private:
+    Json Ask(const Json& request) { return scene_->automation.Handle(request); }
+    Json State() { return Ask({{"cmd", "state"}}); }
+    void Step(double seconds) { Ask({{"cmd", "step"}, {"seconds", seconds}}); }
+    double GameTime() { return scene_->app.clock.GameTime(); }
+
+    bool Click(const std::string& button) {
+        const Json answer = Ask({{"cmd", "click"}, {"button", button}});
+        if (answer.value("ok", false)) return true;
+        Fault("the button \"" + button + "\" could not be clicked: " + answer.value("error", std::string()));
+        return false;
+    }
+
+    PlayResult Fault(const std::string& why) {
+        if (result_.fault.empty()) result_.fault = why;
+        return result_;
+    }
+
+    // Waits (up to `seconds` of game time) until `done` holds for the screen.
+    template <class Pred>
+    bool WaitFor(double seconds, Pred done) {
+        for (double t = 0; t <= seconds; t += 0.1) {
+            if (done(ReadScreen(State()))) return true;
+            Step(0.1);
+        }
+        return false;
+    }
+
+    bool ReachDeal() {
+        if (!WaitFor(10.0, [](const Screen& s) { return s.state == "MENU" && s.view == "MENU"; }))
+            return Fault("the menu did not open"), false;
+        Step(1.0);  // the curtain lifts
+        for (int i = 0; i < 8; ++i) {
+            Screen s = ReadScreen(State());
+            if (s.popups.empty()) break;
+            auto closer = MenuPopupCloser().find(s.popups.back());
+            if (closer == MenuPopupCloser().end()) return Fault("no way known to close " + s.popups.back()), false;
+            if (!Click(closer->second)) return false;
+            Step(0.4);
+        }
+        if (job_.kind == PlayKind::CHALLENGE) {
+            if (!Click("ChallengeMode")) return false;
+            Step(0.5);
+            if (!Click("ChallengeFree")) return false;
+        } else if (!Click("LevelMode")) {
+            return false;
+        }
+        // The curtain, the deal falling, then the rules of the deal over a paused table.
+        if (!WaitFor(40.0, [](const Screen& s) { return s.HasPopup("RULE"); }))
+            return Fault("the deal did not start"), false;
+        Step(0.4);
+        return Click("RuleClose");
+    }
+
+    bool UseProp(int n, const Screen& s) {
+        const std::string k = std::to_string(n);
+        if (s.props[n - 1] <= 0) return false;
+        if (!Click("Prop_" + k)) return false;
+        Step(0.4);
+        if (!Click("UseProp_" + k)) return false;
+        ++result_.props[n - 1];
+        return true;
+    }
+
+    void PlayDeal() {
+        const Group_Rules& rules = Rules();
+        double lastProgressAt = GameTime();
+        std::string lastProgress;
+        bool declined = false;
+        const double start = GameTime();
+        for (;;) {
+            const Json st = State();
+            const Screen s = ReadScreen(st);
+            // The clock ticking counts: a player with no move left waits for the time-out.
+            const std::string progress = std::to_string(s.tilesLeft) + "/" + std::to_string(s.bar.size()) + "/" +
+                                         s.state + "/" + std::to_string(s.popups.size()) + "/" +
+                                         std::to_string(static_cast<int>(s.timer * 10));
+            if (progress != lastProgress) lastProgress = progress, lastProgressAt = GameTime();
+            else if (GameTime() - lastProgressAt > kHangSeconds) {
+                Fault("no progress for 60 s of game time in state " + s.state);
+                return;
+            }
+            if (s.HasPopup("RESULT")) {
+                result_.won = !declined;
+                result_.timeLeft = declined ? 0.0 : s.timer;
+                result_.gameSeconds = GameTime() - start;
+                return;
+            }
+            if (s.state == "SELECTED" && s.HasPopup("SELECTED")) {
+                Step(0.4);
+                const bool timeOut = s.timer <= 0.0f;
+                if (job_.revive && result_.revives < kMaxRevives) {
+                    if (!Click("SelectReward")) return;
+                    ++result_.revives;
+                } else {
+                    result_.cause = timeOut ? "time_out" : "full_bar";
+                    declined = true;
+                    if (!Click("SelectCancle")) return;
+                }
+                Step(0.5);
+                continue;
+            }
+            if (s.HasPopup("PROP") && s.state == "PAUSED") {  // a prop tile's offer: not taken
+                Step(0.4);
+                if (!Click("PropCancel")) return;
+                continue;
+            }
+            if (s.state != "GAME" || !s.popups.empty()) {
+                Step(0.1);
+                continue;
+            }
+            const Move move = Decide(job_.skill, s, rules, rng_);
+            if (std::getenv("QUORBEL_BOT_TRACE")) {
+                std::string bar, table;
+                for (TILE_TYPE f : s.bar) bar += std::string(TileTypeName(f)) + " ";
+                for (const SeenTile& t : s.table) table += t.face ? std::string(TileTypeName(*t.face)) + " " : "? ";
+                std::fprintf(stderr, "t=%.1f timer=%.1f left=%d free=%d bar=[%s] seen=[%s] -> %d %d %d\n", GameTime(), s.timer,
+                             s.tilesLeft, s.FreeSlots(), bar.c_str(), table.c_str(), move.kind, move.tile, move.prop);
+            }
+            if (move.kind == Move::TAP) {
+                const Json a = Ask({{"cmd", "tap"}, {"tile", move.tile}});
+                if (!a.value("ok", false) && !a.contains("picked")) {
+                    Fault("a tap was refused: " + a.value("error", std::string()));
+                    return;
+                }
+                if (!a["picked"].is_null()) ++result_.taps;
+                Step(ThinkSeconds(job_.skill, rng_));
+            } else if (move.kind == Move::PROP) {
+                if (!UseProp(move.prop, s)) {
+                    if (!result_.fault.empty()) return;
+                }
+                Step(1.0);  // the prop's effect lands
+            } else {
+                Step(0.3);
+            }
+        }
+    }
+
+    void PlayArcade() {
+        if (!WaitFor(20.0, [](const Screen& s) { return s.state == "GAME"; })) {
+            Fault("the arcade round did not begin");
+            return;
+        }
+        const double start = GameTime();
+        double lastSwapAt = start;
+        for (;;) {
+            const Json st = State();
+            const std::string state = st.value("state", "");
+            if (state == "RESULT") {
+                const Json& a = st["arcade"];
+                result_.won = a.value("collected", 0) >= a.value("target", 1);
+                if (!result_.won) result_.cause = "time_out";
+                result_.timeLeft = a.value("timer", 0.0);
+                result_.gameSeconds = GameTime() - start;
+                return;
+            }
+            if (GameTime() - lastSwapAt > kHangSeconds + 60.0) {
+                Fault("the arcade round did not end");
+                return;
+            }
+            if (state != "GAME" || !st.contains("arcade")) {
+                Step(0.2);
+                continue;
+            }
+            std::vector<std::string> grid;
+            for (auto& f : st["arcade"]["grid"]) grid.push_back(f.get<std::string>());
+            const auto swap = DecideSwap(job_.skill, grid, rng_);
+            if (!swap) {
+                Step(0.3);
+                continue;
+            }
+            const Json& a = st["arcade"]["cells"][swap->from];
+            const Json& b = st["arcade"]["cells"][swap->to];
+            Ask({{"cmd", "pointer"}, {"action", "down"}, {"x", a[0]}, {"y", a[1]}});
+            Ask({{"cmd", "pointer"}, {"action", "move"}, {"x", b[0]}, {"y", b[1]}});
+            Ask({{"cmd", "pointer"}, {"action", "up"}, {"x", b[0]}, {"y", b[1]}});
+            ++result_.taps;
+            lastSwapAt = GameTime();
+            Step(ThinkSeconds(job_.skill, rng_));
+        }
+    }
+
+    // The partner tables every player learns from the rules popup, read from the game data.
+    const Group_Rules& Rules() {
+        if (!rulesLoaded_) {
+            rulesLoaded_ = true;
+            platform::Resources res(scene_->dataDir);
+            Tile_Groups groups;
+            std::string error;
+            if (auto text = res.LoadText("TileGroups"); text && Parse_TileGroups(*text, groups, error))
+                rules_ = groups.rules;
+        }
+        return rules_;
+    }
+
+    PlayJob job_;
+    std::unique_ptr<MainScene> scene_;
+    Rng rng_;
+    PlayResult result_;
+    Group_Rules rules_;
+    bool rulesLoaded_ = false;
+};
+
+}  // namespace
+
+uint64_t PlayJob::Seed() const {
+    return Mix((static_cast<uint64_t>(kind) << 56) ^ (static_cast<uint64_t>(level) << 24) ^ static_cast<uint64_t>(run));
+}
+
+LaunchOptions SessionOptions(const PlayJob& job, const LaunchOptions& base) {
+    LaunchOptions o = base;
+    o.headless = o.automate = true;
+    o.autoplay = false;
+    o.seed = job.Seed();
+    if (!o.now) o.now = MainScene::DefaultHeadlessNow();
+    return o;
+}
+
+PlayResult Play(const PlayJob& job, const LaunchOptions& base) { return Session(job, base).Run(); }
+
+}  // namespace autoplay

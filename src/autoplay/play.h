@@ -1,0 +1,44 @@
+// One bot play: a fresh game on an in-memory save, reached and played as a player would
+// through the automation protocol (buttons clicked, tiles tapped, grid cells dragged), ending
+// in a win, a loss (full bar or time-out) or a fault (the game stopped making progress or
+// answered a move with an error).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "autoplay/skills.h"
+#include "scene/launch_options.h"
+
+namespace autoplay {
+
+enum class PlayKind { LEVEL, CHALLENGE, ARCADE };
+
+struct PlayJob {
+    PlayKind kind = PlayKind::LEVEL;
+    int level = 1;   // LEVEL: the level; ARCADE: the round number (from 1)
+    int run = 0;     // the seed index, 0 .. runs-1
+    Skill skill = Skill::CASUAL;
+    bool revive = false;
+    uint64_t Seed() const;  // the game's seed, from kind, level and run alone
+};
+
+struct PlayResult {
+    bool won = false;
+    std::string cause;       // a loss: "full_bar" or "time_out"; empty for a win
+    std::string fault;       // empty unless the play went wrong (a hang, an error answer)
+    double timeLeft = 0;     // the clock when the deal ended (a win); arcade: the round's clock
+    double gameSeconds = 0;  // game time the deal took, from the first tap
+    int taps = 0;            // tiles tapped or swaps dragged
+    std::array<int, 4> props{};
+    int revives = 0;
+    int frames = 0;          // frames the whole session ran
+};
+
+// `base` carries the data folder (and may ask for a record file); the rest is set here.
+PlayResult Play(const PlayJob& job, const LaunchOptions& base);
+
+// The launch options a job's session runs under, so a replay can be made of it.
+LaunchOptions SessionOptions(const PlayJob& job, const LaunchOptions& base);
+
+}  // namespace autoplay

@@ -1,0 +1,132 @@
+// Aggregation of the plays into report.json.
+#include "autoplay/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace autoplay {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// Quartiles by linear interpolation between order statistics.
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double pos = q * static_cast<double>(v.size() - 1);
+    const size_t lo = static_cast<size_t>(std::floor(pos));
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
+}
+
+double Round1(double v) { return std::round(v * 10.0) / 10.0; }
+double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+Json Spread(const std::vector<double>& v) {
+    return {{"q1", Round1(Quantile(v, 0.25))}, {"median", Round1(Quantile(v, 0.5))}, {"q3", Round1(Quantile(v, 0.75))}};
+}
+}  // namespace
+
+const char* KindName(PlayKind k) {
+    switch (k) {
+        case PlayKind::LEVEL: return "level";
+        case PlayKind::CHALLENGE: return "challenge";
+        case PlayKind::ARCADE: return "arcade";
+    }
+    return "level";
+}
+
+std::string ResultToLine(const PlayResult& r) {
+    Json j = {{"won", r.won},       {"cause", r.cause}, {"fault", r.fault},     {"time_left", r.timeLeft},
+              {"game_s", r.gameSeconds}, {"taps", r.taps}, {"props", r.props}, {"revives", r.revives},
+              {"frames", r.frames}};
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool ResultFromLine(const std::string& line, PlayResult& out) {
+    const Json j = Json::parse(line, nullptr, false);
+    if (!j.is_object()) return false;
+    try {
+        out.won = j.value("won", false);
+        out.cause = j.value("cause", "");
+        out.fault = j.value("fault", "");
+        out.timeLeft = j.value("time_left", 0.0);
+        out.gameSeconds = j.value("game_s", 0.0);
+        out.taps = j.value("taps", 0);
+        if (j.contains("props") && j["props"].size() == 4)
+            for (size_t i = 0; i < 4; ++i) out.props[i] = j["props"][i].get<int>();
+        out.revives = j.value("revives", 0);
+        out.frames = j.value("frames", 0);
+    } catch (const Json::exception&) {
+        return false;
+    }
+    return true;
+}
+
+Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
+    auto key = [](const PlayRecord& p) {
+        return std::tuple(static_cast<int>(p.job.kind), p.job.level, static_cast<int>(p.job.skill), p.job.run);
+    };
+    std::sort(plays.begin(), plays.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+
+    Json report;
+    report["command"] = command;
+    Json deals = Json::array(), faults = Json::array();
+    for (size_t i = 0; i < plays.size();) {
+        size_t end = i;
+        while (end < plays.size() && plays[end].job.kind == plays[i].job.kind && plays[end].job.level == plays[i].job.level &&
+               plays[end].job.skill == plays[i].job.skill)
+            ++end;
+        const PlayJob& first = plays[i].job;
+        int cleared = 0, fullBar = 0, timeOut = 0, faulty = 0, revives = 0;
+        std::array<int, 4> props{};
+        std::vector<double> timeLeft, taps;
+        Json runs = Json::array();
+        for (size_t k = i; k < end; ++k) {
+            const PlayResult& r = plays[k].result;
+            if (!r.fault.empty()) {
+                ++faulty;
+                faults.push_back({{"kind", KindName(first.kind)}, {"level", first.level}, {"skill", SkillName(first.skill)},
+                                  {"run", plays[k].job.run}, {"seed", plays[k].job.Seed()}, {"fault", r.fault},
+                                  {"replay", plays[k].replay}});
+            } else if (r.won) {
+                ++cleared;
+                timeLeft.push_back(r.timeLeft);
+            } else if (r.cause == "time_out") {
+                ++timeOut;
+            } else {
+                ++fullBar;
+            }
+            taps.push_back(r.taps);
+            for (size_t p = 0; p < 4; ++p) props[p] += r.props[p];
+            revives += r.revives;
+            runs.push_back({{"run", plays[k].job.run}, {"seed", plays[k].job.Seed()}, {"won", r.won}, {"cause", r.cause},
+                            {"time_left", Round1(r.timeLeft)}, {"taps", r.taps}, {"props", r.props},
+                            {"revives", r.revives}, {"fault", r.fault}});
+        }
+        const int n = static_cast<int>(end - i);
+        Json d;
+        d["kind"] = KindName(first.kind);
+        d["level"] = first.level;
+        d["skill"] = SkillName(first.skill);
+        d["runs"] = n;
+        d["cleared"] = cleared;
+        d["clear_rate"] = Round3(n ? static_cast<double>(cleared) / n : 0.0);
+        d["time_left"] = Spread(timeLeft);  // of the cleared runs
+        d["taps"] = Spread(taps);
+        d["props_used"] = props;
+        d["revives"] = revives;
+        d["losses"] = {{"full_bar", fullBar}, {"time_out", timeOut}};
+        d["faults"] = faulty;
+        d["plays"] = runs;
+        deals.push_back(d);
+        i = end;
+    }
+    report["deals"] = deals;
+    report["faults"] = faults;
+    return report;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,349 @@
+// Decisions of the novice, the casual and the expert player. The rules of melding (which faces
+// partner) are what any player knows; the faces come only from tiles that show them.
+#include "autoplay/skills.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <span>
+
+#include "bar/meld_finders.h"
+
+namespace autoplay {
+
+namespace {
+
+bool Chance(Rng& rng, double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < p; }
+
+template <class T>
+const T& PickOne(const std::vector<T>& v, Rng& rng) {
+    return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
+}
+
+bool Completes(const std::vector<TILE_TYPE>& bar, TILE_TYPE face, const Group_Rules& rules) {
+    return melds::Find_BarMeld(std::span<const TILE_TYPE>(bar), face, rules).found;
+}
+
+// Whether a face belongs with something in the bar: the same face, or a partner of one.
+bool BelongsToBar(const std::vector<TILE_TYPE>& bar, TILE_TYPE face, const Group_Rules& rules) {
+    for (TILE_TYPE b : bar) {
+        if (b == face) return true;
+        for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
+            for (TILE_TYPE p : melds::GetMatchType(kind, b, rules))
+                if (p == face) return true;
+    }
+    return false;
+}
+
+bool Fits(const SeenTile& t, int freeSlots) {
+    const int need = t.length() == TILE_LENGTH::DOUBLE ? 2 : 1;
+    return need <= freeSlots;
+}
+
+Move Tap(const SeenTile& t) { return {Move::TAP, t.id, 0}; }
+Move Prop(int n) { return {Move::PROP, 0, n}; }
+Move Wait() { return {}; }
+
+std::vector<SeenTile> Noticed(const Screen& s, double attention, Rng& rng) {
+    std::vector<SeenTile> out;
+    for (const SeenTile& t : s.table)
+        if (Chance(rng, attention)) out.push_back(t);
+    if (out.empty() && !s.table.empty()) out.push_back(PickOne(s.table, rng));
+    return out;
+}
+
+std::vector<SeenTile> Completing(const Screen& s, const std::vector<SeenTile>& tiles, const Group_Rules& rules) {
+    std::vector<SeenTile> out;
+    for (const SeenTile& t : tiles)
+        if (t.face && Fits(t, s.FreeSlots()) && Completes(s.bar, *t.face, rules)) out.push_back(t);
+    return out;
+}
+
+// Whether `face` can still meld with some tile of `others` (a multiset of faces).
+bool HasPartner(TILE_TYPE face, const std::map<TILE_TYPE, int>& others, const Group_Rules& rules) {
+    auto count = [&](TILE_TYPE f) {
+        auto it = others.find(f);
+        return it == others.end() ? 0 : it->second;
+    };
+    for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
+        for (TILE_TYPE p : melds::GetMatchType(kind, face, rules))
+            if (p != face && count(p) > 0) return true;
+    if (IsDoubleFace(face)) return count(face) >= 1;  // GANG
+    return count(face) >= 2;                          // KEZI
+}
+
+// The bar after `face` lands in it: a meld found leaves with its partners.
+std::vector<TILE_TYPE> Land(const std::vector<TILE_TYPE>& bar, TILE_TYPE face, const Group_Rules& rules, bool& melded) {
+    const auto meld = melds::Find_BarMeld(std::span<const TILE_TYPE>(bar), face, rules);
+    melded = meld.found;
+    if (!meld.found) {
+        std::vector<TILE_TYPE> out = bar;
+        out.push_back(face);
+        return out;
+    }
+    std::vector<TILE_TYPE> out;
+    for (int i = 0; i < static_cast<int>(bar.size()); ++i)
+        if (std::find(meld.partners.begin(), meld.partners.end(), i) == meld.partners.end()) out.push_back(bar[i]);
+    return out;
+}
+
+int SlotsOf(const std::vector<TILE_TYPE>& bar) {
+    int n = 0;
+    for (TILE_TYPE f : bar) n += Slots(f);
+    return n;
+}
+
+// Whether the faces still to be played (bar and table, all on show) split into melds: a depth
+// first search that places the lowest face left in each meld it can belong to. Gives up (and
+// says yes) after `budget` steps, as a player stops counting.
+class Splitter {
+public:
+    explicit Splitter(const Group_Rules& rules) : rules_(rules) {}
+    bool Splits(std::map<TILE_TYPE, int> faces) {
+        steps_ = 0;
+        seen_.clear();
+        return Search(faces);
+    }
+
+private:
+    bool Search(std::map<TILE_TYPE, int>& faces) {
+        while (!faces.empty() && faces.begin()->second == 0) faces.erase(faces.begin());
+        if (faces.empty()) return true;
+        if (++steps_ > kBudget) return true;
+        std::string key;
+        for (auto& [f, n] : faces)
+            if (n) key += std::to_string(ToInt(f)) + ":" + std::to_string(n) + ",";
+        if (!seen_.insert(key).second) return false;
+        const TILE_TYPE x = faces.begin()->first;
+        auto take = [&](std::initializer_list<TILE_TYPE> meld) {
+            std::map<TILE_TYPE, int> need;
+            for (TILE_TYPE f : meld) ++need[f];
+            for (auto& [f, n] : need)
+                if (faces[f] < n) return false;
+            for (auto& [f, n] : need) faces[f] -= n;
+            const bool ok = Search(faces);
+            for (auto& [f, n] : need) faces[f] += n;
+            return ok;
+        };
+        if (IsDoubleFace(x) ? take({x, x}) : take({x, x, x})) return true;
+        // Some partners sort below x and are gone by now; the tables list both directions.
+        for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
+            for (TILE_TYPE p : melds::GetMatchType(kind, x, rules_))
+                if (p != x && take({x, p})) return true;
+        return false;
+    }
+
+    static constexpr int kBudget = 4000;
+    const Group_Rules& rules_;
+    int steps_ = 0;
+    std::set<std::string> seen_;
+};
+
+// The expert weighs every tile it could tap by where it leaves the bar: a meld now first, then
+// a meld that can be finished from what shows in the room left (doubles take two slots), and
+// never a tile in the bar that nothing left on show can partner (a stranded tile blocks its
+// slots for good).
+Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
+    const int free = s.FreeSlots();
+    if (s.timer < 20.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
+
+    std::map<TILE_TYPE, std::vector<const SeenTile*>> byFace;
+    std::map<TILE_TYPE, int> onShow;
+    int known = 0;
+    for (const SeenTile& t : s.table)
+        if (t.face) byFace[*t.face].push_back(&t), ++onShow[*t.face], ++known;
+    // Tiles of the deal not on show (covered or face down).
+    const int unknown = std::max(0, s.tilesLeft - known - static_cast<int>(s.bar.size()));
+    const bool allKnown = unknown == 0;
+    const int reserved = s.slotsUsed - SlotsOf(s.bar);  // slots of tiles still in flight
+    Splitter splitter(rules);
+
+    const SeenTile* best = nullptr;
+    double bestScore = -1e9;
+    for (auto& [f, tiles] : byFace) {
+        if (Slots(f) > free) continue;
+        bool melded = false;
+        const std::vector<TILE_TYPE> after = Land(s.bar, f, rules, melded);
+        std::map<TILE_TYPE, int> rest = onShow;
+        if (--rest[f] == 0) rest.erase(f);
+        const int freeAfter = s.capacity - reserved - SlotsOf(after);
+        double score = melded ? 1000.0 + 10.0 * (SlotsOf(s.bar) + Slots(f) - SlotsOf(after)) : 0.0;
+        // A next tap that would meld, and fits.
+        bool next = false;
+        for (auto& [g, n] : rest) {
+            if (Slots(g) > freeAfter) continue;
+            bool m = false;
+            Land(after, g, rules, m);
+            if (m) { next = true; break; }
+        }
+        if (next) score += 300.0;
+        // Tiles of the bar that nothing left can take.
+        std::map<TILE_TYPE, int> pool = rest;
+        for (TILE_TYPE b : after) ++pool[b];
+        int stranded = 0;
+        for (TILE_TYPE b : after) {
+            --pool[b];
+            if (!HasPartner(b, pool, rules)) ++stranded;
+            ++pool[b];
+        }
+        score -= stranded * (allKnown ? 800.0 : 150.0);
+        // Room matters: a nearly full bar with nothing to finish loses the deal.
+        if (freeAfter <= 1 && !next && !melded) score -= 600.0;
+        score -= 15.0 * (s.capacity - freeAfter);
+        // With every tile on show, a tap that leaves a heap which no longer splits into melds
+        // loses the deal however well the rest is played.
+        if (unknown <= 3 && known <= 90) {
+            std::map<TILE_TYPE, int> left = rest;
+            for (TILE_TYPE b : after) ++left[b];
+            if (!splitter.Splits(left)) score -= allKnown ? 5000.0 : 2500.0;
+        }
+        // Building towards something: partners of f still on show.
+        if (!melded && HasPartner(f, rest, rules)) score += 40.0;
+        if (score > bestScore) bestScore = score, best = tiles.front();
+    }
+    if (best && bestScore >= 0) return Tap(*best);
+    // Face-down tiles may turn out useful.
+    std::vector<SeenTile> hidden;
+    for (const SeenTile& t : s.table)
+        if (!t.face && free >= 2) hidden.push_back(t);
+    if (!hidden.empty()) return Tap(PickOne(hidden, rng));
+    // Stuck: the bar is filling with nothing to finish.
+    if (free <= 3 && s.props[0] > 0 && !s.bar.empty()) return Prop(1);
+    if (bestScore < -500 && s.props[1] > 0 && best) return Prop(2);
+    if (best) return Tap(*best);
+    return Wait();
+}
+
+// The casual player: sees most of the table, takes a meld when it notices one, likes faces that
+// are already in the bar, and otherwise picks what catches the eye.
+Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng) {
+    const int free = s.FreeSlots();
+    if (s.timer < 12.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
+    const std::vector<SeenTile> seen = Noticed(s, 0.75, rng);
+    const std::vector<SeenTile> now = Completing(s, seen, rules);
+    if (!now.empty() && Chance(rng, 0.9)) return Tap(PickOne(now, rng));
+    if (free <= 2 && now.empty()) {
+        if (s.props[0] > 0) return Prop(1);
+        if (s.props[1] > 0) return Prop(2);
+    }
+    std::vector<SeenTile> fitting, belong, paired;
+    std::map<TILE_TYPE, int> copies;
+    for (const SeenTile& t : seen)
+        if (t.face) ++copies[*t.face];
+    for (const SeenTile& t : seen) {
+        // A double into the last two slots is a gamble a casual player avoids.
+        if (!Fits(t, free) || (t.length() == TILE_LENGTH::DOUBLE && free <= 2)) continue;
+        fitting.push_back(t);
+        if (!t.face) continue;
+        if (BelongsToBar(s.bar, *t.face, rules)) belong.push_back(t);
+        else if (copies[*t.face] >= 2) paired.push_back(t);
+    }
+    if (!belong.empty() && Chance(rng, 0.8)) return Tap(PickOne(belong, rng));
+    if (!paired.empty() && Chance(rng, 0.6)) return Tap(PickOne(paired, rng));
+    if (!fitting.empty()) return Tap(PickOne(fitting, rng));
+    for (const SeenTile& t : s.table)
+        if (Fits(t, free)) return Tap(t);
+    return Wait();
+}
+
+// The novice: taps what is there, spots a meld now and then.
+Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng) {
+    const int free = s.FreeSlots();
+    if (s.timer < 8.0f && s.props[2] > 0 && Chance(rng, 0.5)) return Prop(3);
+    const std::vector<SeenTile> seen = Noticed(s, 0.5, rng);
+    const std::vector<SeenTile> now = Completing(s, seen, rules);
+    if (!now.empty() && Chance(rng, 0.6)) return Tap(PickOne(now, rng));
+    if (free <= 1 && s.props[0] > 0 && Chance(rng, 0.5)) return Prop(1);
+    std::vector<SeenTile> fitting;
+    for (const SeenTile& t : seen)
+        if (Fits(t, free)) fitting.push_back(t);
+    if (!fitting.empty()) return Tap(PickOne(fitting, rng));
+    for (const SeenTile& t : s.table)
+        if (Fits(t, free)) return Tap(t);
+    return Wait();
+}
+
+}  // namespace
+
+std::optional<Skill> SkillFromName(const std::string& name) {
+    if (name == "novice") return Skill::NOVICE;
+    if (name == "casual") return Skill::CASUAL;
+    if (name == "expert") return Skill::EXPERT;
+    return std::nullopt;
+}
+
+const char* SkillName(Skill s) {
+    switch (s) {
+        case Skill::NOVICE: return "novice";
+        case Skill::CASUAL: return "casual";
+        case Skill::EXPERT: return "expert";
+    }
+    return "casual";
+}
+
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng) {
+    if (screen.table.empty()) return Wait();
+    switch (skill) {
+        case Skill::EXPERT: return Expert(screen, rules, rng);
+        case Skill::CASUAL: return Casual(screen, rules, rng);
+        case Skill::NOVICE: return Novice(screen, rules, rng);
+    }
+    return Wait();
+}
+
+double ThinkSeconds(Skill skill, Rng& rng) {
+    auto between = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    switch (skill) {
+        case Skill::EXPERT: return between(0.3, 0.5);
+        case Skill::CASUAL: return between(0.6, 1.2);
+        case Skill::NOVICE: return Chance(rng, 0.1) ? between(3.0, 6.0) : between(1.0, 2.5);
+    }
+    return 1.0;
+}
+
+namespace {
+constexpr int kColumns = 10, kRows = 8;
+
+// Cells a line through (x, y) would clear in grid g: at least three of one face in a row or
+// column, else 0.
+int LineAt(const std::vector<std::string>& g, int x, int y) {
+    auto at = [&](int cx, int cy) -> const std::string& {
+        static const std::string none = "NONE";
+        return cx < 0 || cx >= kColumns || cy < 0 || cy >= kRows ? none : g[cy * kColumns + cx];
+    };
+    const std::string& f = at(x, y);
+    if (f == "NONE") return 0;
+    int h = 1, v = 1;
+    for (int i = x - 1; at(i, y) == f; --i) ++h;
+    for (int i = x + 1; at(i, y) == f; ++i) ++h;
+    for (int i = y - 1; at(x, i) == f; --i) ++v;
+    for (int i = y + 1; at(x, i) == f; ++i) ++v;
+    return (h >= 3 ? h : 0) + (v >= 3 ? v : 0);
+}
+}  // namespace
+
+std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng) {
+    if (grid.size() != static_cast<size_t>(kColumns * kRows)) return std::nullopt;
+    std::vector<std::pair<Swap, int>> options;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= kColumns || ny >= kRows) continue;
+                const int a = y * kColumns + x, b = ny * kColumns + nx;
+                if (grid[a] == "NONE" || grid[b] == "NONE" || grid[a] == grid[b]) continue;
+                std::vector<std::string> g = grid;
+                std::swap(g[a], g[b]);
+                const int cleared = LineAt(g, x, y) + LineAt(g, nx, ny);
+                if (cleared > 0) options.push_back({{a, b}, cleared});
+            }
+    if (options.empty()) return std::nullopt;
+    if (skill == Skill::EXPERT) {
+        auto best = std::max_element(options.begin(), options.end(),
+                                     [](auto& l, auto& r) { return l.second < r.second; });
+        return best->first;
+    }
+    return PickOne(options, rng).first;
+}
+
+}  // namespace autoplay

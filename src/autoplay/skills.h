@@ -1,0 +1,40 @@
+// The three kinds of player the bot imitates. Each looks at the screen (never at hidden state)
+// and decides the next move: a tap, a prop, or a pause to let the heap settle. The player loop
+// (level_play) carries the move out through the automation protocol.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "autoplay/screen.h"
+#include "board/tile_groups.h"
+
+namespace autoplay {
+
+enum class Skill { NOVICE, CASUAL, EXPERT };
+std::optional<Skill> SkillFromName(const std::string& name);
+const char* SkillName(Skill s);
+
+using Rng = std::mt19937_64;
+
+struct Move {
+    enum Kind { TAP, PROP, WAIT } kind = WAIT;
+    int tile = 0;  // TAP: tile id
+    int prop = 0;  // PROP: 1..4
+};
+
+// The next move on a table in play (state GAME).
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng);
+
+// Game seconds between one move and the next look at the table: how fast the player taps.
+double ThinkSeconds(Skill skill, Rng& rng);
+
+// The arcade grid: which neighbouring pair to drag (cell indices into the 10 x 8 grid, row
+// major), chosen as the skill would; none when no swap lines up three.
+struct Swap {
+    int from = 0, to = 0;
+};
+std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng);
+
+}  // namespace autoplay
