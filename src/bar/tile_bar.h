@@ -33,6 +33,8 @@ public:
     glm::vec3 match_Right_Single{0.0f}, match_Right_Double{0.0f};
 
     int Capacity() const { return kBaseSlots + slot_Extra; }
+    // Every slot taken by a resting tile and nothing in flight: no pick can fit.
+    bool Full() const { return suspends.empty() && slots >= Capacity(); }
     bool Containable(TILE_LENGTH length) const;
     glm::vec3 Get_SlotPosition(TileItem* tile);
     glm::vec3 Get_MatchPosition(TILE_LENGTH length, int index) const;

@@ -50,7 +50,7 @@ void TileBar::Check_Matching(TileItem* tile) {
     if (!m.found) {
         tiles.push_back(tile);
         Set_TilesPosition();
-        if (suspends.empty() && slots >= Capacity() && GameMgr::Instance) GameMgr::Instance->Game_Select(false);
+        if (Full() && GameMgr::Instance) GameMgr::Instance->Game_Select(false);
         CheckSlotHand();
         return;
     }

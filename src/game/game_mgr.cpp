@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/widget.h"
 #include "progress/box_mgr.h"
 #include "progress/challenge_mgr.h"
 #include "progress/daily_mgr.h"
@@ -99,13 +100,18 @@ void GameMgr::Game_Menu(bool showGift) {
             CanvasMgr* canvas = CanvasMgr::Instance;
             if (!canvas) return;
             const bool arcadeNews = !DataMgr::ArcadeUnlock() && DataMgr::Level_Unlocks() >= 2;
+            // The arcade's novelty mark comes with its popup (Show_Menu hid it on the way in).
+            auto showArcadeNews = [canvas] {
+                if (Widget* sign = canvas->arcade_Info.obj_Sign) sign->SetActive(true);
+                canvas->Show_GamePopup(GAME_POPUP::ARCADEUNLOCK, true);
+            };
             if (!showGift) {
                 if (DailyMgr::Instance && DailyMgr::Instance->DailyReward())
                     canvas->Show_GamePopup(GAME_POPUP::DAILY, true);
                 else if (arcadeNews)
-                    canvas->Show_GamePopup(GAME_POPUP::ARCADEUNLOCK, true);
+                    showArcadeNews();
             } else if (arcadeNews) {
-                canvas->Show_GamePopup(GAME_POPUP::ARCADEUNLOCK, true);
+                showArcadeNews();
             } else if (!DataMgr::FirstReceived()) {
                 canvas->Show_GamePopup(GAME_POPUP::FIRSTGIFT, true);
             } else if (GiftMgr::Instance) {

@@ -90,6 +90,11 @@ public:
     void Game_Revive();
     void Game_Result(bool win, bool delay);  // game_result.cpp
     void Game_Prop(int index, bool rewarded);
+    // Back to play when a popup over the table closes. A deal that has ended (its result
+    // booked, or the level-up under way) stays ended.
+    void Game_Resume();
+    // The deal has ended: result booked or level-up under way.
+    bool DealEnded() const { return state == GAME_STATE::RESULT || state == GAME_STATE::LVUP; }
     void Game_Vibration(bool _long);
     void Game_ShakeTip(bool state);
     void Arcade_Ready();
@@ -113,6 +118,8 @@ private:
     platform::App& app_;
     int challenge_Count = 0;
     int matching_Type = 0;
+    // Set by the tutorial deal: the next deal computes its special layout from the level.
+    bool freshLayout_ = false;
     platform::RoutineHandle timerRoutine_;
 
     // Stand-ins for scene objects the scene did not supply.

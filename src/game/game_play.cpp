@@ -1,5 +1,6 @@
 // GameMgr's deals: the tutorial deal, a level or challenge deal, its start, the retry, the
 // level-up interlude and the revive offer.
+#include "arcade/arcade_mgr.h"
 #include "bar/tile_bar.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
@@ -16,6 +17,17 @@
 
 void GameMgr::Game_Guide() {
     platform::Log::Debug("首次进入，开始教程");
+    // Whatever was played before (a level, a challenge, the arcade round), the tutorial is a
+    // level deal on a clean table, under the table's camera and with no older clock running.
+    mode = GAME_MODE::LEVEL;
+    Change_Camera();
+    app_.routines.Stop(timerRoutine_);
+    app_.routines.StopNamed(this, "RetryCoroutine");
+    if (TileMgr::Instance) TileMgr::Instance->Clear_Tiles();
+    if (TileBar::Instance) TileBar::Instance->Clear_Tiles();
+    if (ArcadeMgr::Instance) ArcadeMgr::Instance->RemoveAll();
+    // The level proper after it is laid out for the level the player is on.
+    freshLayout_ = true;
     state = GAME_STATE::READY;
     GuideMgr::Guiding = true;
     DataMgr::Game_Stars(0);
@@ -36,9 +48,12 @@ void GameMgr::Game_Ready(bool transAni, bool retry, bool rewarded) {
     if (!retry && TileMgr::Instance) TileMgr::Instance->first_Tips = true;
     if (TileBar::Instance) TileBar::Instance->Set_SlotReward();
 
+    // A retry keeps the special layout it replays, unless a tutorial came in between.
+    const bool keepLayout = retry && !freshLayout_;
+    freshLayout_ = false;
     Deal_Params p;
     if (LevelMgr::Instance)
-        p = LevelMgr::Instance->Get_DealParams(static_cast<int>(mode), DataMgr::Level(), challenge_Count, retry,
+        p = LevelMgr::Instance->Get_DealParams(static_cast<int>(mode), DataMgr::Level(), challenge_Count, keepLayout,
                                                matching_Type);
     timer = p.timer;
     BoxReward = p.BoxReward;
@@ -66,17 +81,20 @@ void GameMgr::Game_Ready(bool transAni, bool retry, bool rewarded) {
 }
 
 void GameMgr::Game_Start() {
-    state = GAME_STATE::GAME;
+    // Every deal opens under the rules popup: play stands from the start, so that neither the
+    // clock nor a tap moves in the quarter second before the popup shows.
+    const bool rules = GuideMgr::Guiding || DataMgr::Level_Lv == 1;
+    state = rules ? GAME_STATE::PAUSED : GAME_STATE::GAME;
     if (batter) batter->Init();
     Game_ShakeTip(false);
     if (GiftMgr::Instance) GiftMgr::Instance->SetTimerState(false);
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_TileInfo(true);
     if (!GuideMgr::Guiding) StartTimerCoroutine();
+    if (!rules) return;
     DelayCoroutine(0.25f, [this] {
-        if (GuideMgr::Guiding || DataMgr::Level_Lv == 1) {
-            state = GAME_STATE::PAUSED;
-            if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::RULE, true);
-        }
+        // Left for the menu (or another deal) in the meantime: no rules over it.
+        if (state != GAME_STATE::PAUSED) return;
+        if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::RULE, true);
     });
 }
 
@@ -123,6 +141,9 @@ void GameMgr::Game_LvUp() {
 void GameMgr::Game_Select(bool timeEnd) {
     platform::Log::Debug(timeEnd ? "时间耗尽" : "空槽已满");
     if (state == GAME_STATE::SELECTED) return;
+    // A tile landing in a full bar after the table was cleared (or the clock of a won deal)
+    // must not reopen a deal that has ended.
+    if (DealEnded()) return;
     TimeEnd = timeEnd;
     state = GAME_STATE::SELECTED;
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_Selected(timeEnd);

@@ -9,6 +9,9 @@
 #include "ui/canvas_mgr.h"
 
 void GameMgr::Game_Result(bool win, bool delay) {
+    // A deal ends once: declining a revive offer that is still on screen after the last meld
+    // cleared the table must not turn the booked win into a loss.
+    if (state == GAME_STATE::RESULT) return;
     platform::Log::Debug("游戏结束，结算数据");
     state = GAME_STATE::RESULT;
     if (win) {

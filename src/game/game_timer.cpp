@@ -28,7 +28,10 @@ bool GameMgr::TimerTick() {
         return true;
     }
     if (timer <= 0) {
-        Game_Select(true);
+        // With the full-bar offer open the time-out waits for it: after that revive the clock
+        // is still out. A deal that has ended has nothing left to time.
+        if (state == GAME_STATE::SELECTED) return true;
+        if (!DealEnded()) Game_Select(true);
         return false;
     }
     if (state == GAME_STATE::GAME) {
@@ -79,8 +82,13 @@ void GameMgr::Game_Prop(int index, bool rewarded) {
         default: break;
     }
     Game_ShakeTip(false);
-    state = GAME_STATE::GAME;
+    // An auto-match that cleared the table has already booked the win.
+    Game_Resume();
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
+}
+
+void GameMgr::Game_Resume() {
+    if (!DealEnded()) state = GAME_STATE::GAME;
 }
 
 void GameMgr::Game_Revive() {
@@ -92,7 +100,11 @@ void GameMgr::Game_Revive() {
         TileBar::Instance->Remove_Slots();
     }
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
-    state = GAME_STATE::GAME;
+    Game_Resume();
+    // A tile that filled the bar while the time-out offer was open found that offer taken:
+    // the full bar is offered now, or the player could pick nothing more.
+    TileBar* bar = TileBar::Instance;
+    if (state == GAME_STATE::GAME && bar && bar->Full()) Game_Select(false);
 }
 
 void GameMgr::Game_ShakeTip(bool on) {

@@ -94,10 +94,13 @@ void CanvasMgr::BuildButtonTable() {
     t["Setting"] = [this] {
         GameMgr* g = G();
         if (!g) return;
+        // The tutorial replays from the menu only: during play its button is not offered.
         if (g->state == GAME_STATE::GAME) {
             g->state = GAME_STATE::PAUSED;
+            if (obj_HowToPlay) obj_HowToPlay->SetActive(false);
             Show_GamePopup(GAME_POPUP::SETTING, true);
         } else if (g->state == GAME_STATE::MENU) {
+            if (obj_HowToPlay) obj_HowToPlay->SetActive(true);
             Show_GamePopup(GAME_POPUP::SETTING, true);
         }
     };
@@ -120,7 +123,7 @@ void CanvasMgr::BuildButtonTable() {
     t["RuleClose"] = [this] {
         GameMgr* g = G();
         if (!g) return;
-        g->state = GAME_STATE::GAME;
+        g->Game_Resume();
         Show_GamePopup(GAME_POPUP::NONE, true);
         if (g->mode == GAME_MODE::ARCADE) return;
         if (TableLink::FirstTips() && !MessageMgr::ShowTips())
@@ -281,7 +284,7 @@ void CanvasMgr::Prop_Click(const std::string& name) {
     } else if (int v = IndexAfter(name, "GetProp_")) {
         Video([v] { if (GameMgr* gm = G()) gm->Game_Prop(v, true); });
     } else if (name == "PropClose") {
-        g->state = GAME_STATE::GAME;
+        g->Game_Resume();
         Show_GamePopup(GAME_POPUP::NONE, true);
     }
 }

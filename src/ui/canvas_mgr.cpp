@@ -109,6 +109,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(game_Info.obj_RuleGang, "Game/Hud/Rules/RuleGang");
     b.Bind(game_Info.obj_RuleKezi, "Game/Hud/Rules/RuleKezi");
 
+    b.Bind(obj_HowToPlay, "Setting/Panel/HowToPlay");
     b.Bind(select_Info.text_Titles, "Selected/Panel/Title");
     b.Bind(select_Info.text_Stars, "Selected/Panel/Stars");
 
@@ -116,6 +117,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(result_Info.obj_Fail, "Result/Panel/Fail");
     b.Bind(result_Info.obj_LevelBtns, "Result/Panel/LevelButtons");
     b.Bind(result_Info.obj_ChallengeBtns, "Result/Panel/ChallengeButtons");
+    b.Bind(result_Info.obj_Next, "Result/Panel/LevelButtons/Next");
     b.Bind(result_Info.obj_LevelReward, "Result/Panel/Win/LevelReward");
     b.Bind(result_Info.obj_ChallengeReward, "Result/Panel/Win/ChallengeReward");
     b.Bind(result_Info.text_WinTitles, "Result/Panel/Win/WinTitle");

@@ -71,6 +71,8 @@ public:
     CommonUse_Info commomUse_Info;
     BoxReward_Info boxReward_Info;
     Arcade_Info arcade_Info;
+    // The settings' "how to play": the tutorial replays from the menu only.
+    Widget* obj_HowToPlay = nullptr;
 
     // The widgets of the in-game screen (GameMgr.batter / stars point here) and the result dial.
     BatterItem batter;

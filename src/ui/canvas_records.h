@@ -58,6 +58,8 @@ struct Result_Info {
     Widget* obj_Fail = nullptr;
     Widget* obj_LevelBtns = nullptr;
     Widget* obj_ChallengeBtns = nullptr;
+    // "Next" of the level row: a loss offers no level the player has not unlocked.
+    Widget* obj_Next = nullptr;
     Widget* obj_LevelReward = nullptr;
     Widget* obj_ChallengeReward = nullptr;
     TextWidget* text_WinTitles = nullptr;

@@ -37,6 +37,7 @@ void CanvasMgr::Show_Result(bool win) {
     Show(result_Info.obj_Fail, !win);
     Show(result_Info.obj_LevelBtns, level);
     Show(result_Info.obj_ChallengeBtns, GameMgr::CompareMode(GAME_MODE::CHALLENGE));
+    Show(result_Info.obj_Next, win);
     if (win) {
         SoundMgr::PlayOneShot(Clips::WIN);
         // The stars (time bonus included) are booked once the result shows, in one commit.

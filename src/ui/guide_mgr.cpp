@@ -180,7 +180,6 @@ void GuideMgr::Replay() {
     GameMgr* g = GameMgr::Instance;
     // The settings popup opens from the menu only; anywhere else a deal or a round is running.
     if (!g || !GameMgr::CompareState(GAME_STATE::MENU)) return;
-    if (TileMgr::Instance) TileMgr::Instance->Clear_Tiles();
     replay = true;
     index = 0;
     g->Game_Guide();

@@ -174,7 +174,7 @@ void RewardMgr::HidePropReward() {
         obj_PropReward->SetActive(false);
         obj_PropReward->opening = false;
     }
-    if (GameMgr::Instance) GameMgr::Instance->state = GAME_STATE::GAME;
+    if (GameMgr::Instance) GameMgr::Instance->Game_Resume();
 }
 
 bool RewardMgr::OtherShown() const { return obj_OtherReward && obj_OtherReward->ActiveSelf(); }

@@ -39,7 +39,7 @@ struct Cheats : ::testing::Test {
         DataMgr::Level(level);
         GameMgr::Instance->mode = GAME_MODE::LEVEL;
         GameMgr::Instance->Game_Ready(true, false, false);
-        for (int i = 0; i < 400 && GameMgr::Instance->state != GAME_STATE::PAUSED; ++i) Step(0.1);
+        for (int i = 0; i < 400 && Ask(R"({"cmd":"state"})")["popups"] != Json::array({"RULE"}); ++i) Step(0.1);
         // The open panel covers the rules popup's button.
         const bool panel = CheatMgr::Instance && CheatMgr::Instance->PanelShown();
         if (panel) Key("Escape");

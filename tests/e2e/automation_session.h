@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/prefs.h"
 #include "scene/main_scene.h"
 
 namespace e2e {
@@ -26,6 +27,13 @@ struct Session {
         EXPECT_EQ(opened.error, "");
         scene = std::move(opened.scene);
     }
+    // Over an in-memory save, with the wall clock at the headless default.
+    Session() {
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        scene = std::make_unique<MainScene>(o, platform::Prefs::InMemory());
+        EXPECT_EQ(scene->startError, "");
+    }
     Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
     Json State() { return Ask({{"cmd", "state"}}); }
     Json Prefs() { return Ask({{"cmd", "prefs"}})["prefs"]; }
@@ -37,6 +45,13 @@ struct Session {
         return false;
     }
     bool Popup(const std::string& name) { return Popup(State(), name); }
+    // The widget at path is on screen (it and every parent active).
+    bool Shown(const std::string& path) {
+        const Json widgets = Ask({{"cmd", "ui"}})["widgets"];
+        for (auto& w : widgets)
+            if (w["path"] == path) return true;
+        return false;
+    }
     std::string TextAt(const std::string& path) {
         const Json widgets = Ask({{"cmd", "ui"}})["widgets"];
         for (auto& w : widgets)

@@ -70,7 +70,7 @@ struct TablePlay : ::testing::Test {
         // ranking) happened to draw before it.
         platform::Random::Seed(MainScene::kDefaultHeadlessSeed);
         ASSERT_EQ(Click("LevelMode")["ok"], true);
-        for (int i = 0; i < 400 && State()["state"] != "PAUSED"; ++i) Step(0.1);
+        for (int i = 0; i < 400 && State()["popups"] != Json::array({"RULE"}); ++i) Step(0.1);
         ASSERT_EQ(State()["popups"], Json::array({"RULE"}));
         CloseRules();
     }
@@ -84,6 +84,10 @@ struct TablePlay : ::testing::Test {
     void ClosePopupWhenPaused() {
         Json s = State();
         if (s["state"] != "PAUSED") return;
+        if (s["popups"].empty() && s["reward_popups"].empty()) {
+            Step(0.3);  // a fresh deal stands for a quarter second before its rules show
+            s = State();
+        }
         if (s["reward_popups"] == Json::array({"PROP"})) {
             Step(0.4);
             ASSERT_EQ(Click("PropCancel")["ok"], true);
