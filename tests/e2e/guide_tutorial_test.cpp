@@ -28,27 +28,41 @@ struct Tutorial : ::testing::Test {
         return j["ok"] == true ? "" : j["error"].get<std::string>();
     }
     bool Tap(int id) { return !Ask(R"({"cmd":"tap","tile":)" + std::to_string(id) + "}")["picked"].is_null(); }
+    // "HowToPlay" in the menu's settings, up to the tutorial's first step.
+    Json OpenTutorial() {
+        EXPECT_EQ(Click("Setting"), "");
+        Step(1.0);  // the popup opens
+        EXPECT_EQ(Click("HowToPlay"), "");
+        Json s;
+        for (int i = 0; i < 100; ++i) {
+            Step(0.1);
+            s = State();
+            if (s["guide"]["shown"] == true) break;
+        }
+        return s;
+    }
+    // From a deal's rules popup to the menu, as a player goes.
+    void LeavePlay() {
+        Step(0.4);
+        ASSERT_EQ(Click("RuleClose"), "");
+        ASSERT_EQ(Click("Setting"), "");
+        Step(0.4);
+        ASSERT_EQ(Click("Home"), "");
+        ToMenu();
+    }
     // Runs until the menu, whatever popup the first visit offers.
     void ToMenu() {
         for (int i = 0; i < 100 && State()["state"] != "MENU"; ++i) Step(0.1);
         ASSERT_EQ(State()["state"], "MENU");
         Step(2.0);
-        for (const char* close : {"DailyClose", "ArcadeUnlockClose", "GiftClose", "FirstGiftClose"}) Click(close);
+        for (const char* close : {"DailyClose", "ArcadeUnlockClose", "GiftClose", "FirstClose", "Gift1Close", "Gift2Close"}) Click(close);
     }
 };
 }  // namespace
 
 TEST_F(Tutorial, PlayedFromTheSettingsToTheLevelUp) {
     ToMenu();
-    ASSERT_EQ(Click("Setting"), "");
-    Step(1.0);  // the popup opens
-    ASSERT_EQ(Click("HowToPlay"), "");
-    Json s;
-    for (int i = 0; i < 100; ++i) {
-        Step(0.1);
-        s = State();
-        if (s["guide"]["shown"] == true) break;
-    }
+    Json s = OpenTutorial();
     // Step 0: the rules popup is open and only its close button is reachable.
     ASSERT_EQ(s["guide"]["index"], 0) << s.dump();
     EXPECT_EQ(s["mode"], "LEVEL");
@@ -96,4 +110,66 @@ TEST_F(Tutorial, PlayedFromTheSettingsToTheLevelUp) {
     s = State();
     EXPECT_EQ(s["level_lv"], 1);
     EXPECT_GT(s["tiles"].size(), 0u);
+}
+
+// Whatever the player did before, the replay is a level deal on a clean table under the table's
+// camera, no older clock runs through it, and the level-up deals the level the player is on.
+TEST_F(Tutorial, AReplayAfterAnyPlayRunsCleanAndEndsInTheLevel) {
+    DataMgr::Level_Unlocks(20);  // the challenge is open, and level 20 has a special layout
+    DataMgr::ArcadeUnlock(true);
+    for (const std::string before : {"ArcadeMode", "LevelMode", "ChallengeFree"}) {
+        SCOPED_TRACE(before);
+        ToMenu();
+        if (before == "ChallengeFree") {
+            ASSERT_EQ(Click("ChallengeMode"), "");
+            Step(0.5);
+        }
+        ASSERT_EQ(Click(before), "");
+        for (int i = 0; i < 100 && State()["state"] != "GAME" && State()["popups"] != Json::array({"RULE"}); ++i)
+            Step(0.1);
+        if (before != "ArcadeMode") {
+            Step(0.4);
+            ASSERT_EQ(Click("RuleClose"), "");
+        }
+        Step(1.0);
+        ASSERT_EQ(Click("Setting"), "");
+        Step(0.4);
+        ASSERT_NE(Click("HowToPlay"), "") << "not offered during play";
+        ASSERT_EQ(Click("Home"), "");
+        ToMenu();
+        const int vitality = State()["vitality"];
+
+        Json s = OpenTutorial();
+        ASSERT_EQ(s["guide"]["index"], 0);
+        EXPECT_EQ(s["mode"], "LEVEL");
+        ASSERT_EQ(Click("RuleClose"), "");
+        s = State();
+        EXPECT_EQ(s["state"], "GAME");
+        ASSERT_EQ(s["guide"]["index"], 1) << "the tiles are open to the taps";
+        const float clock = s["timer"];
+        Step(2.0);
+        EXPECT_EQ(State()["timer"].get<float>(), clock) << "no clock runs in the tutorial";
+        std::vector<int> ids;
+        for (const Json& t : s["tiles"]) ids.push_back(t["id"]);
+        ASSERT_EQ(ids.size(), 9u) << "only the guide tiles are on the table";
+        for (int id : ids) {
+            ASSERT_TRUE(Tap(id)) << "guide tile " << id << " out of reach";
+            Step(0.3);
+        }
+        Step(1.0);
+        EXPECT_EQ(State()["state"], "LVUP");
+        for (int i = 0; i < 100 && State()["popups"] != Json::array({"RULE"}); ++i) Step(0.1);
+        s = State();
+        EXPECT_EQ(s["mode"], "LEVEL");
+        EXPECT_EQ(s["level"], 20);
+        EXPECT_EQ(s["vitality"], vitality);
+        EXPECT_EQ(s["guide"]["guiding"], false);
+        // Level 20's own layout, as a start from the menu lays it out.
+        const size_t tiles = s["tiles"].size();
+        LeavePlay();
+        ASSERT_EQ(Click("LevelMode"), "");
+        for (int i = 0; i < 100 && State()["popups"] != Json::array({"RULE"}); ++i) Step(0.1);
+        EXPECT_EQ(State()["tiles"].size(), tiles);
+        LeavePlay();
+    }
 }
