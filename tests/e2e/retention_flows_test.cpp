@@ -225,6 +225,7 @@ TEST_F(RetentionFlow, AWonChallengeMarksItsDay) {
         const std::vector<std::string> popups = Popups();
         if (std::find(popups.begin(), popups.end(), "RESULT") != popups.end()) break;
         if (popups == std::vector<std::string>{"RULE"} || popups == std::vector<std::string>{"PROP"}) {
+            Step(0.5);  // its buttons answer once it has opened
             Click(popups[0] == "RULE" ? "RuleClose" : "PropClose");
             continue;
         }
