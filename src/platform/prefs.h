@@ -27,6 +27,9 @@ public:
     virtual void DeleteAll() = 0;
     // Every stored key with its value, for the automation protocol and tests.
     virtual std::map<std::string, Value> All() const = 0;
+    // Every committed write made safe against a power cut as well, for when the app may be
+    // killed next (sent to the background). Returns "" or why not.
+    virtual std::string Flush() { return {}; }
 
     // Writes between BeginBatch and the matching EndBatch are committed together when the
     // outermost pair ends: a kill at any instant keeps all of them or none. Pairs nest; an inner

@@ -266,6 +266,15 @@ public:
         Check(deleteAll_.Run(), "erasing", "every key");
         values_.clear();
     }
+    // With synchronous=NORMAL a commit waits in the WAL unsynced; a checkpoint syncs it and
+    // moves it into the main file, and TRUNCATE leaves the WAL empty.
+    std::string Flush() override {
+        const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc == SQLITE_OK) return {};
+        std::string why = std::string("prefs: flushing the save failed: ") + sqlite3_errmsg(db_);
+        Log::Always(why);
+        return why;
+    }
 
     void BeginBatch() override {
         if (batchDepth_++ > 0) return;

@@ -13,6 +13,7 @@
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "bridge/device_host.h"
+#include "scene/app_lifecycle.h"
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
 #include "platform/log.h"
@@ -175,6 +176,7 @@ bool MainScene::Build() {
         DestroyManagers();
         return false;
     }
+    lifecycle = std::make_unique<AppLifecycle>(*this);
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 
@@ -251,6 +253,7 @@ void MainScene::BuildTable() {
 
 void MainScene::Begin() {
     guideScene->Begin();
+    lifecycle->Begin();
     app.AddFrameHandler("Click_Tile", [this] {
         if (!tileMgr) return;
         if (!GameMgr::CompareMode(GAME_MODE::ARCADE)) tileMgr->Click_Tile();
@@ -293,6 +296,7 @@ std::vector<platform::Node*> MainScene::DrawRoots() const {
 }
 
 void MainScene::DestroyManagers() {
+    lifecycle.reset();
     guideScene.reset();
     guideMgr.reset();
     challengeMgr.reset();

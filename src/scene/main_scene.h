@@ -37,6 +37,7 @@ class SoundMgr;
 class DesktopHost;
 class HostBridge;
 class GuideScene;
+class AppLifecycle;
 class UiScene;
 
 class MainScene {
@@ -101,6 +102,7 @@ public:
     std::unique_ptr<ChallengeMgr> challengeMgr;
     std::unique_ptr<GuideMgr> guideMgr;
     std::unique_ptr<GuideScene> guideScene;  // tutorial overlay, notice, channel buttons, cheats
+    std::unique_ptr<AppLifecycle> lifecycle;  // background and back, resizes, the back button
 
     // What a renderer draws: the table (table, bar slots, camera) and the pooled bodies
     // (tiles, ingots), whose active nodes are the ones in use.

@@ -20,9 +20,11 @@
 #include "platform/audio_sdl.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/lifecycle.h"
 #include "platform/node.h"
 #include "platform/render/widget_draw.h"
 #include "platform/widget.h"
+#include "scene/app_lifecycle.h"
 #include "scene/main_scene.h"
 #include "ui/ui_scene.h"
 
@@ -110,10 +112,11 @@ std::unique_ptr<WindowedView> WindowedView::Create(const platform::render::Windo
     return v;
 }
 
-bool WindowedView::PumpEvents(platform::Input* input) {
+bool WindowedView::PumpEvents(platform::Input* input, platform::Lifecycle* lifecycle) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (lifecycle) lifecycle->HandleSdlEvent(e);
         if (!input) continue;
         // Mouse and finger positions are window points: map them through the letterbox of the
         // window's current size, which follows every resize.
@@ -209,7 +212,7 @@ int RunWindowed(const LaunchOptions& options) {
     bool closed = false;
     // Every frame that runs is shown, the frames of an automation "step" included.
     scene.app.render = [&] {
-        if (!view->PumpEvents(&scene.input)) closed = true;
+        if (!view->PumpEvents(&scene.input, &scene.lifecycle->Events())) closed = true;
         view->Render(SourcesOf(scene));
     };
 

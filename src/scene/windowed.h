@@ -16,6 +16,7 @@
 namespace platform {
 class Camera;
 class Input;
+class Lifecycle;
 class Node;
 class Widget;
 }  // namespace platform
@@ -44,9 +45,9 @@ public:
     static std::unique_ptr<WindowedView> Create(const platform::render::WindowOptions& options,
                                                 std::string* error);
 
-    // Window events into input (pointer through the letterbox, Escape, Delete); false once the
-    // player closed the window.
-    bool PumpEvents(platform::Input* input);
+    // Window events into input (pointer through the letterbox, Escape, Delete) and the app's
+    // lifecycle (background and back, resizes); false once the player closed the window.
+    bool PumpEvents(platform::Input* input, platform::Lifecycle* lifecycle = nullptr);
     // Draws the sources and shows the frame.
     void Render(const WindowedSources& sources);
     // The last frame shown, to a new PNG file; "" or why not.
