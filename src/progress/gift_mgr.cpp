@@ -107,8 +107,7 @@ void GiftMgr::ShowGift_1() {
         if (w) w->SetActive(false);
     variant_G1 = platform::Random::Range(0, 2);
     const Prize& prize = kGift1[variant_G1];
-    for (int i = 0; i < 4; ++i)
-        if (prize[i] > 0 && rewards_G1[i]) rewards_G1[i]->SetActive(true);
+    CanvasMgr::Show_PrizeRows(rewards_G1, prize);
     action_G1 = GrantAndShow(prize);
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::GIFT_1, true);
 }
@@ -118,8 +117,7 @@ void GiftMgr::ShowGift_2() {
         if (w) w->SetActive(false);
     variant_G2 = platform::Random::Range(0, 2);
     const Prize& prize = kGift2[variant_G2];
-    for (int i = 0; i < 4; ++i)
-        if (prize[i] > 0 && rewards_G2[i]) rewards_G2[i]->SetActive(true);
+    CanvasMgr::Show_PrizeRows(rewards_G2, prize);
     action_G2 = GrantAndShow(prize);
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::GIFT_2, false);
 }

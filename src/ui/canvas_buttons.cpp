@@ -38,11 +38,15 @@ void ShowReward(int a, int b, int c, int d) {
     RewardMgr::Instance->ShowOtherReward(p);
 }
 
+void ShowReward(const Prize& p) { ShowReward(p[0], p[1], p[2], p[3]); }
+
 void AddProps(int a, int b, int c, int d) {
     const int add[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i)
         if (add[i]) DataMgr::Prop_Count(i + 1, DataMgr::Prop_Count(i + 1) + add[i]);
 }
+
+void AddProps(const Prize& p) { AddProps(p[0], p[1], p[2], p[3]); }
 
 bool NoVitality() { return VitalityMgr::Vitality() < 1; }
 
@@ -165,10 +169,10 @@ void CanvasMgr::BuildButtonTable() {
     t["GiftReward"] = [close] {
         Video([close] {
             close();
-            AddProps(2, 2, 2, 2);
+            AddProps(GiftMgr::kTimedGift);
             DataMgr::GiftReceived(true);
             if (GiftMgr::Instance) GiftMgr::Instance->CheckGiftState();
-            ShowReward(2, 2, 2, 2);
+            ShowReward(GiftMgr::kTimedGift);
         });
     };
     t["Gift1Close"] = close;
@@ -190,8 +194,8 @@ void CanvasMgr::BuildButtonTable() {
     t["FirstReward"] = [this, close] {
         Video([this, close] {
             close();
-            ShowReward(1, 1, 1, 1);
-            AddProps(1, 1, 1, 1);
+            ShowReward(GiftMgr::kFirstGift);
+            AddProps(GiftMgr::kFirstGift);
             Update_PropInfo();
             DataMgr::FirstReceived(true);
             if (GiftMgr::Instance) GiftMgr::Instance->CheckFirstState();
@@ -236,8 +240,8 @@ void CanvasMgr::BuildButtonTable() {
     };
     auto homeReward = [this] {
         GameMgr::InvokeEvent(0.1f, [this] {
-            ShowReward(2, 2, 0, 0);
-            AddProps(2, 2, 0, 0);
+            ShowReward(kHomePrize);
+            AddProps(kHomePrize);
             Update_PropInfo();
         });
     };

@@ -90,6 +90,7 @@ void CanvasMgr::Set_LevelInfo(RULE_TYPE rule) {
         case RULE_TYPE::MATCHING: kezi = true; break;
         default: break;
     }
+    Set_RuleKinds({chi, peng, gang, kezi});
     Show(game_Info.obj_RuleChi, chi);
     Show(game_Info.obj_RulePeng, peng);
     Show(game_Info.obj_RuleGang, gang);
@@ -102,13 +103,34 @@ void CanvasMgr::Set_StarsText(const std::string& text) { SetText(game_Info.text_
 
 void CanvasMgr::Show_MatchFX(int type, bool showFx) {
     if (showFx) {
-        for (Widget* fx : text_Fxs) Show(fx, false);
-        if (type >= 0 && type < 4) Show(text_Fxs[type], true);
+        for (Widget* fx : text_Fxs) {
+            if (!fx) continue;
+            app_.tweens.Kill(fx);
+            Show(fx, false);
+        }
+        if (type >= 0 && type < 4) Play_MatchCaption(text_Fxs[type]);
         SoundMgr::PlayOneShot(type == 0 ? Clips::CHI : type == 2 ? Clips::GANG : Clips::PENG);
     }
     // A meld pays the combo count it found, then raises it.
     stars.Show_Stars(batter.batter_Count);
     batter.Battering();
+}
+
+void CanvasMgr::Play_MatchCaption(Widget* fx) {
+    if (!fx) return;
+    fx->alpha = 1.0f;
+    fx->scale = glm::vec2(kCaptionFrom);
+    fx->SetActive(true);
+    app_.tweens.Value(kCaptionFrom, 1.0f, kCaptionPop, [fx](float s) { fx->scale = glm::vec2(s); })
+        .Easing(platform::Ease::OutBack)
+        .Owner(fx);
+    app_.tweens.Value(1.0f, 0.0f, kCaptionFade, [fx](float a) { fx->alpha = a; })
+        .Delay(kCaptionPop + kCaptionHold)
+        .Owner(fx)
+        .OnComplete([fx] {
+            fx->SetActive(false);
+            fx->alpha = 1.0f;
+        });
 }
 
 void CanvasMgr::Update_ArcadeFill(int count) {

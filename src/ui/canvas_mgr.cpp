@@ -192,6 +192,7 @@ std::string CanvasMgr::Bind() {
         for (auto& s : c->Children()) sparks.push_back(s.get());
     celebration_ = std::make_unique<ParticleItem>(&app_, std::move(sparks));
 
+    Bind_Pages(b);
     const bool ok = b.Ok();
     const std::string error = b.Error();
     standIns_ = b.TakeStandIns();
@@ -237,6 +238,7 @@ void CanvasMgr::Show_GamePopup(GAME_POPUP popup, bool single) {
         if (on) {
             if (popupItems_[i]) popupItems_[i]->OnEnable();
             if (i == static_cast<int>(GAME_POPUP::LVUP) && celebration_) celebration_->OnEnable();
+            if (i == static_cast<int>(GAME_POPUP::RULE)) Show_RulePage();
         } else {
             if (popupItems_[i]) popupItems_[i]->OnDisable();
             if (i == static_cast<int>(GAME_POPUP::LVUP) && celebration_) celebration_->OnDisable();

@@ -13,12 +13,14 @@
 #include <glm/glm.hpp>
 
 #include "board/tile_type.h"
+#include "progress/prize.h"
 #include "ui/batter_item.h"
 #include "ui/canvas_records.h"
 #include "ui/multiplier_item.h"
 #include "ui/stars_item.h"
 
 class PopupItem;
+class UiBinder;
 class ParticleItem;
 
 namespace platform {
@@ -110,6 +112,8 @@ public:
     void Update_Vitality();
     void Set_StarsText(const std::string& text);
     void Show_MatchFX(int type, bool showFx);
+    // The meld caption pops in, holds, fades out and hides (seconds below).
+    static constexpr float kCaptionFrom = 0.6f, kCaptionPop = 0.25f, kCaptionHold = 0.55f, kCaptionFade = 0.35f;
     void Update_ArcadeFill(int count);
     void Update_ArcadeLevel();
     void Show_Selected(bool timeEnd);
@@ -117,6 +121,26 @@ public:
     void Set_PropContent(int index);
     // The clock text of t seconds ("12:00", "09:59", "00:00" below zero).
     static std::string TimerText(float t);
+
+    // The rules page and the prize rows (canvas_pages.cpp). The shortcut and common-use
+    // rewards pay kHomePrize; the rules popup lists the meld kinds (chi, peng, gang, kezi) of
+    // the deal, or the arcade's page in arcade mode.
+    static constexpr Prize kHomePrize{2, 2, 0, 0};
+    struct Rule_Info {
+        std::array<Widget*, 4> rows{};
+        std::array<float, 4> rowY{};
+        std::array<bool, 4> kinds{true, true, true, true};
+        Widget* arcadePage = nullptr;
+        TextWidget* title = nullptr;
+    } rule_Info;
+    struct Prize_Rows {
+        Widget *gift = nullptr, *first = nullptr, *installed = nullptr, *commonUse = nullptr;
+    } prize_Rows;
+    void Set_RuleKinds(const std::array<bool, 4>& kinds);
+    void Show_RulePage();
+    // Shows the rows "Reward1".."Reward4" of the prizes paid, each with its count ("x2").
+    static void Show_PrizeRows(Widget* rows, const Prize& prize);
+    static void Show_PrizeRows(const std::array<Widget*, 4>& rows, const Prize& prize);
 
     // The result (canvas_result.cpp).
     void Show_Result(bool win);
@@ -133,8 +157,10 @@ public:
 
 private:
     void BuildButtonTable();
+    void Bind_Pages(UiBinder& b);
     void BindButtons(platform::Widget& w);
     void Pulse(Widget* w);
+    void Play_MatchCaption(Widget* fx);
     void BonusGiftDraw();
     void OpenResultBox();
     void GrantArcadeReward();

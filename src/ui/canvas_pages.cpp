@@ -1,0 +1,63 @@
+// The pages whose content follows what is being played or paid: the rules popup (the meld kinds
+// the deal allows, or the arcade's own page) and the prize rows of the gift and reward popups,
+// filled from the same prize vectors their claims pay.
+#include "game/game_mgr.h"
+#include "platform/widget.h"
+#include "progress/gift_mgr.h"
+#include "ui/canvas_mgr.h"
+#include "ui/localization_manager.h"
+#include "ui/ui_binder.h"
+
+void CanvasMgr::Bind_Pages(UiBinder& b) {
+    const char* rows[4] = {"Rules/Panel/RuleChi", "Rules/Panel/RulePeng", "Rules/Panel/RuleGang", "Rules/Panel/RuleKezi"};
+    for (int i = 0; i < 4; ++i) b.Bind(rule_Info.rows[i], rows[i]);
+    for (int i = 0; i < 4; ++i) rule_Info.rowY[i] = rule_Info.rows[i]->position.y;
+    b.Bind(rule_Info.arcadePage, "Rules/Panel/ArcadeRules");
+    b.Bind(rule_Info.title, "Rules/Panel/Title");
+
+    Show_PrizeRows(b.Bind(prize_Rows.gift, "Gift/Panel/Rewards"), GiftMgr::kTimedGift);
+    Show_PrizeRows(b.Bind(prize_Rows.first, "FirstGift/Panel/Rewards"), GiftMgr::kFirstGift);
+    Show_PrizeRows(b.Bind(prize_Rows.installed, "Installed/Panel/Rewards"), kHomePrize);
+    Show_PrizeRows(b.Bind(prize_Rows.commonUse, "CommonUse/Panel/Rewards"), kHomePrize);
+}
+
+void CanvasMgr::Set_RuleKinds(const std::array<bool, 4>& kinds) {
+    rule_Info.kinds = kinds;
+    Show_RulePage();
+}
+
+void CanvasMgr::Show_RulePage() {
+    const bool arcade = GameMgr::CompareMode(GAME_MODE::ARCADE);
+    if (rule_Info.arcadePage) rule_Info.arcadePage->SetActive(arcade);
+    SetKeyText(rule_Info.title, arcade ? "arcade_rule_title" : "rule_title");
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) shown += !arcade && rule_Info.kinds[i];
+    // The rows of the allowed kinds stand together, centred where all four would stand.
+    const float middle = (rule_Info.rowY[0] + rule_Info.rowY[3]) * 0.5f;
+    const float step = rule_Info.rowY[1] - rule_Info.rowY[0];
+    int k = 0;
+    for (int i = 0; i < 4; ++i) {
+        Widget* row = rule_Info.rows[i];
+        if (!row) continue;
+        const bool on = !arcade && rule_Info.kinds[i];
+        row->SetActive(on);
+        if (on) row->position.y = middle + (static_cast<float>(k++) - static_cast<float>(shown - 1) * 0.5f) * step;
+    }
+}
+
+void CanvasMgr::Show_PrizeRows(Widget* rows, const Prize& prize) {
+    if (!rows) return;
+    std::array<Widget*, 4> each{};
+    for (int i = 0; i < 4; ++i) each[i] = rows->Child("Reward" + std::to_string(i + 1));
+    Show_PrizeRows(each, prize);
+}
+
+void CanvasMgr::Show_PrizeRows(const std::array<Widget*, 4>& rows, const Prize& prize) {
+    for (int i = 0; i < 4; ++i) {
+        Widget* row = rows[i];
+        if (!row) continue;
+        row->SetActive(prize[i] > 0);
+        if (Widget* count = row->Child("Count"))
+            if (auto* t = count->As<platform::TextWidget>()) t->text = XCount(prize[i]);
+    }
+}
