@@ -108,6 +108,30 @@ TEST(RenderMesh, RoundedBoxIsClosedOutwardAndInsideItsBounds) {
     }
 }
 
+// Both ingot meshes are one closed, outward surface (every edge shared by two triangles, a
+// positive enclosed volume), stay inside the ingot's box and cost a few hundred triangles at most.
+TEST(RenderMesh, IngotIsClosedOutwardAndLight) {
+    for (bool coarse : {false, true}) {
+        MeshData m = IngotMesh(coarse);
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        double volume = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const uint32_t i[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            for (int k = 0; k < 3; ++k) ++edges[{i[k], i[(k + 1) % 3]}];
+            volume += glm::dot(m.positions[i[0]], glm::cross(m.positions[i[1]], m.positions[i[2]])) / 6.0;
+        }
+        for (const auto& [e, n] : edges) {
+            EXPECT_EQ(n, 1) << "edge used twice the same way";
+            EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "open edge " << e.first << "-" << e.second;
+        }
+        EXPECT_GT(volume, 0.8 * 0.4 * 0.5 * 0.3) << "coarse " << coarse;
+        for (const glm::vec3& p : m.positions)
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(p), glm::vec3(0.4f, 0.221f, 0.25f) + 1e-5f)));
+        for (const glm::vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+        EXPECT_LE(TriangleCount(m), coarse ? 120u : 500u);
+    }
+}
+
 TEST(RenderText, DecodesUtf8AndReplacesBadBytes) {
     EXPECT_EQ(DecodeUtf8("Ab"), U"Ab");
     EXPECT_EQ(DecodeUtf8("第12关"), U"第12关");

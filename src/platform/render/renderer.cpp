@@ -81,6 +81,7 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     scene_->Draw(frame, canvas_, fbo_);
     stats_.sceneDrawCalls += scene_->LastDrawCalls();
     stats_.instances += int(frame.instances.size());
+    stats_.triangles += scene_->LastTriangles();
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {

@@ -16,6 +16,7 @@ struct FrameStats {
     int sceneDrawCalls = 0;
     int overlayDrawCalls = 0;
     int instances = 0;
+    long long triangles = 0;   // rasterised by the 3D pass, shadow pass included
     int textAtlasResets = 0;   // since start: the glyph atlas filled up and began again
     int DrawCalls() const { return sceneDrawCalls + overlayDrawCalls; }
 };

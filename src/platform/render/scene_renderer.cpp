@@ -53,11 +53,21 @@ SceneRenderer::SceneRenderer() {
     depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment);
 
     glGenBuffers(1, &instanceVbo_);
-    UploadMesh(meshes_[kSlotSingle], {0.5f, 0.35f, 0.7f}, 0.13f, 2);
-    UploadMesh(meshes_[kSlotDouble], {1.0f, 0.35f, 0.7f}, 0.13f, 2);
-    UploadMesh(meshes_[kSlotArcade], {0.5f, 0.25f, 0.5f}, 0.11f, 3);
-    UploadMesh(meshes_[kSlotUnit], {0.5f, 0.5f, 0.5f}, 0.01f, 1);
-    UploadMesh(meshes_[kSlotIngot], {0.4f, 0.22f, 0.25f}, IngotMesh());
+    // Tiles: two rounding steps up close, one when small; shadows from the plain box.
+    auto tile = [this](MeshSlot slot, glm::vec3 half, float radius, int segments) {
+        UploadMesh(meshes_[slot][kFull], half, RoundedBox(half, radius, segments));
+        UploadMesh(meshes_[slot][kLight], half, RoundedBox(half, radius, 1));
+        UploadMesh(meshes_[slot][kCaster], half, RoundedBox(half, 0.0f, 1));
+    };
+    tile(kSlotSingle, {0.5f, 0.35f, 0.7f}, 0.13f, 2);
+    tile(kSlotDouble, {1.0f, 0.35f, 0.7f}, 0.13f, 2);
+    tile(kSlotArcade, {0.5f, 0.25f, 0.5f}, 0.11f, 2);
+    for (int d = 0; d < kDetailCount; ++d)
+        UploadMesh(meshes_[kSlotUnit][d], glm::vec3(0.5f), RoundedBox(glm::vec3(0.5f), d == kFull ? 0.01f : 0.0f, 1));
+    const glm::vec3 ingotHalf{0.4f, 0.22f, 0.25f};
+    UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh());
+    UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(true));
+    UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(true));
 
     atlasInfo_ = BuildFaceAtlas(kFaceFontPath);
     glGenTextures(1, &faceTex_);
@@ -93,22 +103,20 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& shape : meshes_)
+        for (auto& m : shape) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &faceTex_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
 }
 
-void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, float radius, int segments) {
-    UploadMesh(g, half, RoundedBox(half, radius, segments));
-}
-
-void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, const MeshData& m) {    std::vector<float> v;
+void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, const MeshData& m) {
+    std::vector<float> v;
     v.reserve(m.positions.size() * 6);
     for (size_t i = 0; i < m.positions.size(); ++i) {
         v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
@@ -150,20 +158,40 @@ void SceneRenderer::BindInstances(const GpuMesh& m, size_t firstInstance) {
     }
 }
 
-void SceneRenderer::DrawKind(int kind, size_t first, size_t count) {
-    const GpuMesh& m = meshes_[LookOf(kind).mesh];
+const SceneRenderer::GpuMesh& SceneRenderer::MeshOf(int kind, int detail) const {
+    return meshes_[LookOf(kind).mesh][size_t(detail)];
+}
+
+void SceneRenderer::DrawBatch(const GpuMesh& m, size_t first, size_t count) {
     BindInstances(m, first);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
+    triangles_ += (long long)(m.indexCount / 3) * (long long)count;
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
     drawCalls_ = 0;
+    triangles_ = 0;
     for (auto& b : batches_) {
         b.data.clear();
         b.count = b.outlined = 0;
     }
-    // Sort into batches: every instance, then its kind's outlined ones again for the shell pass.
+    const glm::mat4 viewProj = frame.projection * frame.view;
+    // A body whose picture is smaller than this many pixels across takes the light mesh: its
+    // rounded edges are then under a pixel or two and the full mesh would only cost time.
+    constexpr float kLightBelowPixels = 56.0f;
+    const float pixelScale = frame.projection[1][1] * 0.5f * float(vp.h);
+    auto detailOf = [&](const RenderInstance& in) {
+        if (in.kind == kMeshGlass) return int(kFull);  // the panes are drawn in a pass of their own
+        const glm::vec3 h = meshes_[LookOf(in.kind).mesh][kFull].half;
+        const float radius = glm::length(glm::vec3(glm::length(glm::vec3(in.world[0])) * h.x,
+                                                   glm::length(glm::vec3(in.world[1])) * h.y,
+                                                   glm::length(glm::vec3(in.world[2])) * h.z));
+        const float w = (viewProj * in.world[3]).w;
+        if (w <= 1e-4f) return int(kFull);
+        return 2.0f * radius * pixelScale / w < kLightBelowPixels ? int(kLight) : int(kFull);
+    };
+    // Sort into batches: every instance, then its batch's outlined ones again for the shell pass.
     auto push = [](KindBatch& b, const glm::mat4& w, const RenderInstance& in) {
         const float* mp = glm::value_ptr(w);
         b.data.insert(b.data.end(), mp, mp + 16);
@@ -171,22 +199,22 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         b.data.insert(b.data.end(), {float(FirstFace(in.faces)), float(SecondFace(in.faces)),
                                      float(in.flags), 0.0f});
     };
+    outlinedOf_.clear();
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
-        KindBatch& b = batches_[size_t(in.kind)];
-        push(b, in.world, in);
-        ++b.count;
+        const size_t batch = BatchOf(in.kind, detailOf(in));
+        push(batches_[batch], in.world, in);
+        ++batches_[batch].count;
+        if (in.flags & kFlagOutlined) outlinedOf_.push_back({&in, batch});
     }
-    for (const RenderInstance& in : frame.instances) {
-        if (in.kind <= kMeshNone || in.kind >= kMeshKindCount || !(in.flags & kFlagOutlined)) continue;
-        KindBatch& b = batches_[size_t(in.kind)];
-        push(b, in.world, in);
-        ++b.outlined;
+    for (const auto& [in, batch] : outlinedOf_) {
+        push(batches_[batch], in->world, *in);
+        ++batches_[batch].outlined;
     }
     upload_.clear();
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        firstOf_[size_t(k)] = upload_.size() / kFloatsPerInstance;
-        upload_.insert(upload_.end(), batches_[size_t(k)].data.begin(), batches_[size_t(k)].data.end());
+    for (size_t k = 0; k < batches_.size(); ++k) {
+        firstOf_[k] = upload_.size() / kFloatsPerInstance;
+        upload_.insert(upload_.end(), batches_[k].data.begin(), batches_[k].data.end());
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -215,9 +243,18 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
     glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // Both details of a kind cast from the one caster mesh; the batches lie next to each other
+    // in the buffer, so one draw covers them when no outlined records sit between.
     for (int k = 1; k < kMeshKindCount; ++k) {
-        const KindBatch& b = batches_[size_t(k)];
-        if (b.count && LookOf(k).castsShadow) DrawKind(k, firstOf_[size_t(k)], b.count);
+        if (!LookOf(k).castsShadow) continue;
+        const KindBatch& full = batches_[BatchOf(k, kFull)];
+        const KindBatch& light = batches_[BatchOf(k, kLight)];
+        if (full.count && !full.outlined) {
+            DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count + light.count);
+            continue;
+        }
+        if (full.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count);
+        if (light.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kLight)], light.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -230,7 +267,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    glm::mat4 viewProj = frame.projection * frame.view;
     glm::vec3 camPos = glm::vec3(glm::inverse(frame.view)[3]);
     // The game camera's space is left-handed (x right, y up, looking along +z), which mirrors
     // every triangle's winding on screen; a right-handed one (glm::lookAt) keeps it.
@@ -259,20 +295,23 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
           uFaces = lit_.Uniform("uFaceCount"), uInflate = lit_.Uniform("uInflate");
     glUniform1f(uInflate, 0.0f);
     for (int k = 1; k < kMeshKindCount; ++k) {
-        const KindBatch& b = batches_[size_t(k)];
-        if (!b.count || k == kMeshGlass) continue;
+        if (k == kMeshGlass || !(batches_[BatchOf(k, kFull)].count + batches_[BatchOf(k, kLight)].count))
+            continue;
         KindLook look = LookOf(k);
         glUniform1i(uMaterial, look.material);
         glUniform3f(uA, look.a.r, look.a.g, look.a.b);
         glUniform3f(uB, look.b.r, look.b.g, look.b.b);
-        glm::vec3 h = meshes_[look.mesh].half;
+        glm::vec3 h = meshes_[look.mesh][kFull].half;
         glUniform3f(uHalf, h.x, h.y, h.z);
         glUniform1f(uFaces, look.faces);
-        DrawKind(k, firstOf_[size_t(k)], b.count);
+        for (int d : {int(kFull), int(kLight)}) {
+            const KindBatch& b = batches_[BatchOf(k, d)];
+            if (b.count) DrawBatch(MeshOf(k, d), firstOf_[BatchOf(k, d)], b.count);
+        }
     }
     // Panes go last, blended over what stands behind them, and leave the depth alone so a
     // pane never hides what is behind another one.
-    if (const KindBatch& glass = batches_[size_t(kMeshGlass)]; glass.count) {
+    if (const KindBatch& glass = batches_[BatchOf(kMeshGlass, kFull)]; glass.count) {
         KindLook look = LookOf(kMeshGlass);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -280,10 +319,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         glUniform1i(uMaterial, look.material);
         glUniform3f(uA, look.a.r, look.a.g, look.a.b);
         glUniform3f(uB, look.b.r, look.b.g, look.b.b);
-        glm::vec3 h = meshes_[look.mesh].half;
+        glm::vec3 h = meshes_[look.mesh][kFull].half;
         glUniform3f(uHalf, h.x, h.y, h.z);
         glUniform1f(uFaces, look.faces);
-        DrawKind(kMeshGlass, firstOf_[size_t(kMeshGlass)], glass.count);
+        DrawBatch(MeshOf(kMeshGlass, kFull), firstOf_[BatchOf(kMeshGlass, kFull)], glass.count);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -292,10 +331,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glCullFace(GL_FRONT);
     glUniform1i(uMaterial, kMatOutline);
     glUniform1f(uInflate, frame.outlineWidth);
-    for (int k = 1; k < kMeshKindCount; ++k) {
-        const KindBatch& b = batches_[size_t(k)];
-        if (b.outlined) DrawKind(k, firstOf_[size_t(k)] + b.count, b.outlined);
-    }
+    for (int k = 1; k < kMeshKindCount; ++k)
+        for (int d : {int(kFull), int(kLight)}) {
+            const KindBatch& b = batches_[BatchOf(k, d)];
+            if (b.outlined) DrawBatch(MeshOf(k, d), firstOf_[BatchOf(k, d)] + b.count, b.outlined);
+        }
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

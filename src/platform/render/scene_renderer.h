@@ -23,6 +23,8 @@ public:
     // Draws into the bound framebuffer within vp (depth is cleared there first).
     void Draw(const SceneFrame& frame, const Viewport& vp, GLuint targetFramebuffer);
     int LastDrawCalls() const { return drawCalls_; }
+    // Triangles rasterised by the last Draw, shadow pass included.
+    long long LastTriangles() const { return triangles_; }
 
 private:
     struct GpuMesh {
@@ -30,26 +32,33 @@ private:
         GLsizei indexCount = 0;
         glm::vec3 half{0.5f};
     };
+    // Each body shape comes in a full mesh, a light one for bodies small on screen, and the
+    // lightest for the shadow pass (where a rounded edge never shows).
+    enum Detail { kFull = 0, kLight = 1, kCaster = 2, kDetailCount = 3 };
     struct KindBatch {
         std::vector<float> data;       // instance records, all then outlined ones
         size_t count = 0, outlined = 0;
     };
-    void UploadMesh(GpuMesh& m, glm::vec3 half, float radius, int segments);
+    // Batches by kind and detail (full or light).
+    static size_t BatchOf(int kind, int detail) { return size_t(kind) * 2 + size_t(detail); }
     void UploadMesh(GpuMesh& m, glm::vec3 half, const MeshData& data);
     void BindInstances(const GpuMesh& m, size_t firstInstance);
-    void DrawKind(int kind, size_t first, size_t count);
+    void DrawBatch(const GpuMesh& m, size_t first, size_t count);
+    const GpuMesh& MeshOf(int kind, int detail) const;
 
     Shader lit_, depth_;
-    std::array<GpuMesh, 5> meshes_;   // single, double, arcade tile, unit box, ingot
+    std::array<std::array<GpuMesh, kDetailCount>, 5> meshes_;  // single, double, arcade tile, unit box, ingot
     GLuint instanceVbo_ = 0;
     GLuint faceTex_ = 0;
     FaceAtlasImage atlasInfo_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
-    std::array<KindBatch, kMeshKindCount> batches_;
+    std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
-    std::array<size_t, kMeshKindCount> firstOf_{};
+    std::vector<std::pair<const RenderInstance*, size_t>> outlinedOf_;  // and their batches
+    std::array<size_t, 2 * kMeshKindCount> firstOf_{};
     int drawCalls_ = 0;
+    long long triangles_ = 0;
 };
 
 }  // namespace platform::render

@@ -95,15 +95,14 @@ float Noise(vec2 p) {
 float Shadow() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four filtered taps (each already a 2x2 comparison) spread over a few texels: soft enough
+    // to read as contact shade, and cheap where the GPU is the CPU.
     float sum = 0.0;
-    // 16 taps over a 4x4 grid, 1.5 texels apart: soft enough to read as contact shade.
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * 1.5 * uShadowTexel;
-            sum += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
-        }
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = (vec2(float(i & 1), float(i >> 1)) - 0.5) * 2.0 * uShadowTexel;
+        sum += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
     }
-    return sum / 16.0;
+    return sum * 0.25;
 }
 
 vec4 FaceInk(float face, vec2 uv) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace platform::render {
 
@@ -71,20 +72,63 @@ MeshData RoundedBox(glm::vec3 h, float radius, int segments) {
     return m;
 }
 
-MeshData IngotMesh() {
-    MeshData out;
-    auto add = [&](MeshData part, glm::vec3 offset) {
-        uint32_t base = uint32_t(out.positions.size());
-        for (auto& p : part.positions) out.positions.push_back(p + offset);
-        out.normals.insert(out.normals.end(), part.normals.begin(), part.normals.end());
-        for (uint32_t i : part.indices) out.indices.push_back(base + i);
+MeshData IngotMesh(bool coarse) {
+    // The profile from the bottom's centre to the dome's top: x and z radii of the ring, its
+    // height, and how much of the ends' rise it takes (the rim curls up at +-X like a boat).
+    struct Ring {
+        float rx, rz, y, lift;
     };
-    // Overlapping closed shapes: the hidden insides cost a few triangles, not a draw.
-    add(RoundedBox({0.30f, 0.11f, 0.22f}, 0.10f, 3), {0.0f, -0.11f, 0.0f});   // the boat
-    add(RoundedBox({0.12f, 0.12f, 0.20f}, 0.11f, 3), {0.28f, -0.06f, 0.0f});  // raised ends
-    add(RoundedBox({0.12f, 0.12f, 0.20f}, 0.11f, 3), {-0.28f, -0.06f, 0.0f});
-    add(RoundedBox({0.15f, 0.12f, 0.14f}, 0.12f, 3), {0.0f, 0.08f, 0.0f});    // the dome
-    return out;
+    static constexpr Ring kProfile[] = {
+        {0.00f, 0.00f, -0.22f, 0.0f},  {0.22f, 0.13f, -0.22f, 0.0f}, {0.34f, 0.21f, -0.19f, 0.0f},
+        {0.39f, 0.245f, -0.10f, 0.0f}, {0.40f, 0.25f, -0.01f, 0.5f}, {0.385f, 0.24f, 0.05f, 1.0f},
+        {0.33f, 0.20f, 0.045f, 0.85f}, {0.25f, 0.16f, 0.0f, 0.3f},   {0.17f, 0.14f, 0.07f, 0.0f},
+        {0.12f, 0.11f, 0.13f, 0.0f},   {0.06f, 0.06f, 0.17f, 0.0f},  {0.00f, 0.00f, 0.18f, 0.0f},
+    };
+    static constexpr int kCoarseRings[] = {0, 2, 4, 5, 7, 9, 11};
+    std::vector<Ring> rings;
+    if (coarse) {
+        for (int i : kCoarseRings) rings.push_back(kProfile[i]);
+    } else {
+        rings.assign(std::begin(kProfile), std::end(kProfile));
+    }
+    const int sides = coarse ? 8 : 16;
+    constexpr float kEndRise = 0.14f;
+
+    MeshData m;
+    // Vertex index of ring r, side s; the first and last rings are single points (the poles).
+    std::vector<uint32_t> first(rings.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+        first[r] = uint32_t(m.positions.size());
+        const bool pole = rings[r].rx == 0.0f && rings[r].rz == 0.0f;
+        for (int s = 0; s < (pole ? 1 : sides); ++s) {
+            const float a = 6.2831853f * float(s) / float(sides);
+            const float c = std::cos(a), sn = std::sin(a);
+            const float rise = kEndRise * std::pow(std::fabs(c), 3.0f) * rings[r].lift;
+            m.positions.push_back({rings[r].rx * c, rings[r].y + rise, rings[r].rz * sn});
+        }
+    }
+    auto at = [&](size_t r, int s) {
+        const bool pole = rings[r].rx == 0.0f && rings[r].rz == 0.0f;
+        return pole ? first[r] : first[r] + uint32_t(s % sides);
+    };
+    // Rings climb upward, sides turn from +X toward +Z: (up x around) points outward.
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+        for (int s = 0; s < sides; ++s) {
+            const uint32_t a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
+            if (a != b) m.indices.insert(m.indices.end(), {a, c, b});
+            if (c != d) m.indices.insert(m.indices.end(), {b, c, d});
+        }
+    }
+    // Smooth normals: area-weighted face normals gathered at each vertex.
+    m.normals.assign(m.positions.size(), glm::vec3(0.0f));
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const glm::vec3 &p0 = m.positions[m.indices[t]], &p1 = m.positions[m.indices[t + 1]],
+                        &p2 = m.positions[m.indices[t + 2]];
+        const glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
+        for (int k = 0; k < 3; ++k) m.normals[m.indices[t + k]] += n;
+    }
+    for (glm::vec3& n : m.normals) n = glm::normalize(n);
+    return m;
 }
 
 }  // namespace platform::render

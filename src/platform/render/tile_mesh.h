@@ -18,8 +18,13 @@ struct MeshData {
 // (clamped to the smallest half extent); `segments` steps per rounded quarter.
 MeshData RoundedBox(glm::vec3 halfExtents, float radius, int segments = 4);
 
-// A gold ingot: a wide rounded boat with raised ends and a dome in the middle, about
-// 0.8 x 0.45 x 0.5, resting on y = -0.22.
-MeshData IngotMesh();
+// A gold ingot: an oval boat whose rim rises at both ends, with a round dome in the middle,
+// about 0.8 x 0.41 x 0.5, resting on y = -0.22. One closed surface turned around the vertical
+// axis: `coarse` keeps about a quarter of the rings and half the sides, for ingots that are a
+// few pixels on screen and for the shadow pass.
+MeshData IngotMesh(bool coarse = false);
+
+// Triangles of a mesh (what the GPU rasterises per instance).
+inline size_t TriangleCount(const MeshData& m) { return m.indices.size() / 3; }
 
 }  // namespace platform::render
