@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "scene/launch_options.h"
 #include "scene/main_scene.h"
+#include "scene/session_record.h"
 #include "scene/windowed.h"
 
 namespace {
@@ -45,6 +46,19 @@ int main(int argc, char** argv) {
         std::string command = "quorbel";
         for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
         return autoplay::RunAutoplay(options, command);
+    }
+    if (!options.replayFile.empty()) {
+        const ReplayOutcome r = ReplaySession(options.replayFile, options.dataDir);
+        if (!r.ok) {
+            std::fprintf(stderr, "quorbel: %s\n", r.error.c_str());
+            return 1;
+        }
+        if (r.truncated)
+            std::fprintf(stderr, "quorbel: the record ends inside a line (a crash or a kill); replayed its %llu whole frames\n",
+                         static_cast<unsigned long long>(r.frames));
+        const std::string state = r.state.dump(-1, ' ', false, Automation::Json::error_handler_t::replace);
+        std::printf("%s\n", state.c_str());
+        return 0;
     }
     if (!options.headless) return RunWindowed(options);
 

@@ -50,7 +50,12 @@ bool App::HasFrameHandler(const std::string& name) const {
 //   5. physics in fixed steps of 1/60 s (trigger callbacks run inside each step, after it);
 //   6. render (windowed only).
 void App::Frame(double dtReal) {
-    const double dt = headless_ ? kFrameSeconds : std::clamp(dtReal, 0.0, kMaxFrameSeconds);
+    if (replaying_) return;
+    RunFrame(headless_ ? kFrameSeconds : std::clamp(dtReal, 0.0, kMaxFrameSeconds));
+}
+
+void App::RunFrame(double dt) {
+    if (onFrame) onFrame(dt);
     clock.Advance(dt);
 
     if (sampleInput) sampleInput();

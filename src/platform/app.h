@@ -46,11 +46,20 @@ public:
     // One frame. Headless ignores dtReal and advances exactly kFrameSeconds; windowed passes
     // the measured time since the last frame (clamped, so a stall does not fast-forward).
     void Frame(double dtReal = kFrameSeconds);
+
+    // Session records: onFrame sees each frame's time step before the frame runs. While
+    // replaying, Frame() does nothing and the record drives ReplayFrame with its own steps.
+    std::function<void(double dt)> onFrame;
+    void SetReplaying(bool on) { replaying_ = on; }
+    void ReplayFrame(double dt) { RunFrame(dt); }
     // Headless: runs round(seconds * 60) frames; returns how many ran.
     uint64_t RunFor(double seconds);
 
 private:
+    void RunFrame(double dt);
+
     bool headless_;
+    bool replaying_ = false;
     double physicsAccumulator_ = 0;
     struct Handler {
         std::string name;

@@ -28,6 +28,7 @@ public:
     void Push(const InputEvent& e) { queue_.push_back(e); }
     void Clear();  // drops queued events and releases the pointer without an Up
     size_t Pending() const { return queue_.size(); }
+    const std::deque<InputEvent>& Queued() const { return queue_; }  // for session records
 
     // Starts a frame: forgets last frame's Down/Up/keys, then applies queued events up to and
     // including at most one press or release, so a press and a release queued together show

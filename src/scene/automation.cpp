@@ -168,6 +168,7 @@ std::string Automation::HandleLine(const std::string& line) {
 }
 
 Automation::Json Automation::Handle(const Json& request) {
+    if (onRequest) onRequest(request);
     if (!request.is_object()) return Fail("A request must be a JSON object such as {\"cmd\":\"state\"}.");
     std::string cmd;
     Json error;

@@ -35,6 +35,8 @@ public:
     std::string HandleLine(const std::string& line);
     Json Handle(const Json& request);
     bool QuitRequested() const { return quit_; }
+    // Sees every request before it is handled (session records).
+    std::function<void(const Json& request)> onRequest;
 
     // An error answer; `sentence` says what went wrong, for a person reading a script's log.
     static Json Fail(const std::string& sentence);

@@ -38,6 +38,7 @@ bool ParseLevels(const std::string& s, int& first, int& last) {
 ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
     ParsedLaunch r;
     LaunchOptions& o = r.options;
+    o.commandLine = args;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {

@@ -38,6 +38,7 @@ struct LaunchOptions {
     AutoplayOptions bots;
     std::string recordFile;  // --record: everything the session consumes, as JSON lines
     std::string replayFile;  // --replay: a record played back headless
+    std::vector<std::string> commandLine;  // as given, for records and reports
 };
 
 struct ParsedLaunch {

@@ -77,15 +77,25 @@ MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs>
     Instance = this;
     platform::Log::Reset();
 
-    if (options.seed) platform::Random::Seed(*options.seed);
-    else if (options.headless) platform::Random::Seed(kDefaultHeadlessSeed);
-    else platform::Random::Seed(std::random_device{}());
+    if (options.seed) seed = *options.seed;
+    else if (!options.headless) seed = std::random_device{}();
+    platform::Random::Seed(seed);
 
     if (options.now) app.wall.Set(*options.now, app.clock.RealTime());
     else if (options.headless) app.wall.Set(DefaultHeadlessNow(), app.clock.RealTime());
     else app.wall.UseSystemTime(app.clock.RealTime());
 
+    // The record starts with the save as it is before the scene reads it.
+    if (!options.recordFile.empty()) {
+        recorder = SessionRecorder::Open(options.recordFile, &startError);
+        if (!recorder) return;
+        recorder->Start(options, seed, app.wall.NowSeconds(app.clock.RealTime()), *prefs);
+        app.onFrame = [r = recorder.get()](double dt) { r->Frame(dt); };
+        automation.onRequest = [r = recorder.get()](const Automation::Json& q) { r->Request(q); };
+    }
+
     if (Build()) Begin();
+    if (recorder && lifecycle) recorder->Watch(lifecycle->Events());
 }
 
 bool MainScene::Build() {
@@ -315,6 +325,8 @@ void MainScene::DestroyManagers() {
 }
 
 MainScene::~MainScene() {
+    app.onFrame = nullptr;
+    automation.onRequest = nullptr;
     // Routines and tweens may refer to managers: stop them before anything else goes.
     app.routines.StopEverything();
     app.tweens.KillAll();

@@ -16,6 +16,7 @@
 #include "scene/automation.h"
 #include "scene/launch_options.h"
 #include "scene/scene_data.h"
+#include "scene/session_record.h"
 
 class GameMgr;
 class LevelMgr;
@@ -72,6 +73,10 @@ public:
 
     // The sound output until the overlay takes it (windowed play); null records clip names only.
     std::unique_ptr<platform::Audio> audioDevice;
+    // The seed the generator started from (given, the headless default, or drawn).
+    uint64_t seed = kDefaultHeadlessSeed;
+    // Writes the session to options.recordFile; null when not recording.
+    std::unique_ptr<SessionRecorder> recorder;
     std::string startError;
     std::string dataDir;
     SceneData sceneData;

@@ -212,7 +212,12 @@ int RunWindowed(const LaunchOptions& options) {
     bool closed = false;
     // Every frame that runs is shown, the frames of an automation "step" included.
     scene.app.render = [&] {
+        const size_t queued = scene.input.Queued().size();
         if (!view->PumpEvents(&scene.input, &scene.lifecycle->Events())) closed = true;
+        if (scene.recorder) {  // what the window adds to the queue goes into the record
+            const auto& q = scene.input.Queued();
+            scene.recorder->Input({q.begin() + static_cast<std::ptrdiff_t>(std::min(queued, q.size())), q.end()});
+        }
         view->Render(SourcesOf(scene));
     };
 
