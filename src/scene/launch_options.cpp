@@ -1,6 +1,8 @@
 // Command-line parsing: every flag with its value checked, so a typo stops the launch.
 #include "scene/launch_options.h"
 
+#include "platform/device_storage.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -53,6 +55,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--automate") o.automate = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--gles") o.gles = true;
         else if (a == "--cheats") o.cheats = true;
         else if (a == "--version") o.showVersion = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
@@ -132,6 +135,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                            o.bots.revive || o.bots.skill != "casual" || o.bots.runs != 20 ||
                            o.bots.reportDir != AutoplayOptions().reportDir || !o.bots.progress;
     if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
+    else if (o.headless && o.gles) r.error = "--gles picks the window's GL context: drop --headless";
     else if (botOption && !o.autoplay) r.error = "--levels, --runs, --skill, --jobs, --report and the like go with --autoplay";
     else if (!o.replayFile.empty() && (o.autoplay || o.automate || !o.recordFile.empty()))
         r.error = "--replay plays a record back on its own: drop --autoplay, --automate and --record";
@@ -152,6 +156,7 @@ std::string LaunchUsage() {
            "  --now \"Y/M/D H:MM:SS\"  the wall clock's start (headless default 2024/10/5 12:00:00)\n"
            "  --channel NAME         the distribution channel the desktop host reports\n"
            "  --fullscreen           windowed play on the whole screen\n"
+           "  --gles                 draw on an OpenGL ES 3.0 context, as a phone does\n"
            "  --record FILE          write everything the session consumes to FILE (JSON lines)\n"
            "  --replay FILE          play a recorded session back headless, print its last state\n"
            "  --autoplay             bots play levels headless and write a report:\n"
@@ -166,6 +171,8 @@ std::string LaunchUsage() {
 }
 
 std::string DefaultSaveDir() {
+    // A phone: the app's private storage.
+    if (std::optional<std::string> device = platform::DeviceStorageDir()) return *device + "/save";
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quorbel";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quorbel";
     return "quorbel-save";

@@ -26,6 +26,7 @@ struct LaunchOptions {
     bool headless = false;
     bool automate = false;
     bool fullscreen = false;
+    bool gles = false;  // windowed play on an OpenGL ES 3.0 context, as on a phone
     bool cheats = false;
     bool showVersion = false;
     bool showHelp = false;

@@ -189,6 +189,7 @@ private:
 int RunWindowed(const LaunchOptions& options) {
     platform::render::WindowOptions wo;
     wo.fullscreen = options.fullscreen;
+    if (options.gles) wo.gles = true;
     std::string error;
     std::unique_ptr<WindowedView> view = WindowedView::Create(wo, &error);
     if (!view) {
@@ -196,6 +197,8 @@ int RunWindowed(const LaunchOptions& options) {
                      error.c_str());
         return 1;
     }
+    // Which context the pictures come from, when the player chose one.
+    if (options.gles) std::fprintf(stderr, "quorbel: drawing with %s\n", view->Window().GlRenderer().c_str());
     std::string notice;
     std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(&notice);
     if (!notice.empty()) std::fprintf(stderr, "quorbel: %s\n", notice.c_str());

@@ -20,11 +20,12 @@ TEST(LaunchOptions, ParsesEveryFlagAndRejectsBadValues) {
     for (auto bad : std::vector<std::vector<std::string>>{
              {"--frobnicate"}, {"--seed"}, {"--seed", "-3"}, {"--seed", "12x"},
              {"--seed", "99999999999999999999999"}, {"--now", "2024/2/30 1:00:00"}, {"--save-dir", ""},
-             {"--headless"}, {"--headless", "--automate", "--fullscreen"}})
+             {"--headless"}, {"--headless", "--automate", "--fullscreen"}, {"--headless", "--automate", "--gles"}})
         EXPECT_NE(ParseLaunchOptions(bad).error, "") << bad[0];
     EXPECT_TRUE(ParseLaunchOptions({"--help"}).options.showHelp);
     // The automation protocol also drives a window (screenshots of the real frame).
     EXPECT_EQ(ParseLaunchOptions({"--automate"}).error, "");
+    EXPECT_TRUE(ParseLaunchOptions({"--gles"}).options.gles);
 }
 
 TEST(LaunchOptions, DefaultSaveDirFollowsXdg) {

@@ -42,9 +42,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Session Start(const std::string& env, const std::string& input) {
+    Session Start(const std::string& env, const std::string& input, const std::string& flags = "") {
         std::ofstream(dir_ / "in.txt") << input;
-        const std::string cmd = env + " '" + std::string(QUORBEL_BINARY) + "' --automate --save-dir '" +
+        const std::string cmd = env + " '" + std::string(QUORBEL_BINARY) + "' " + flags + " --automate --save-dir '" +
                                 (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
                                 (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
@@ -89,6 +89,21 @@ TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
     EXPECT_TRUE(r.answers[5]["sounds"].is_array());
     EXPECT_FALSE(r.answers[5]["sounds"].empty()) << r.answers[5].dump();
     EXPECT_EQ(r.answers[6]["ok"], true);
+}
+
+// --gles plays on an OpenGL ES 3.0 context, as the phone build does.
+TEST_F(WindowedBinary, GlesDrawsOnAnEsContext) {
+    const std::string shot = (dir_ / "es.png").string();
+    Session r = Start(kOffscreen, std::string(R"({"cmd":"step","seconds":0.25})") + "\n" + Cmd(shot) +
+                                      R"({"cmd":"quit"})" + "\n", "--gles");
+    if (r.code != 0 && r.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no ES context here: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("drawing with"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("OpenGL ES 3"), std::string::npos) << r.err;
+    ASSERT_EQ(r.answers.size(), 3u) << r.err;
+    EXPECT_EQ(r.answers[1]["ok"], true) << r.answers[1].dump();
+    EXPECT_GT(ReadFile(shot).size(), 1000u);
 }
 
 TEST_F(WindowedBinary, WithoutADisplayOneClearLineAndAFailingExit) {

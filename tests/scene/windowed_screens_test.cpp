@@ -26,21 +26,39 @@ struct Box {
     int x, y, w, h;  // in canvas pixels
 };
 
-class WindowedScreens : public ::testing::Test {
+// Each screen is drawn on both contexts the game can run on: desktop GL 3.3 core and OpenGL ES
+// 3.0, the phone's (Mesa provides both under the offscreen driver).
+class WindowedScreens : public ::testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        platform::render::WindowOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        view_ = WindowedView::Create(o, &error_).release();
-    }
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     static void TearDownTestSuite() {
-        delete view_;
-        view_ = nullptr;
+        for (WindowedView*& v : views_) {
+            delete v;
+            v = nullptr;
+        }
+    }
+    static bool Es() { return GetParam(); }
+    // The window of one context, made once for the process.
+    static WindowedView* ViewOf(bool gles, std::string& error) {
+        WindowedView*& v = views_[gles ? 1 : 0];
+        if (!v && errors_[gles ? 1 : 0].empty()) {
+            platform::render::WindowOptions o;
+            o.hidden = true;
+            o.vsync = false;
+            o.gles = gles;
+            v = WindowedView::Create(o, &errors_[gles ? 1 : 0]).release();
+        }
+        error = errors_[gles ? 1 : 0];
+        return v;
     }
     void SetUp() override {
-        if (!view_) GTEST_SKIP() << "no GL context could be created: " << error_;
+        std::string error;
+        view_ = ViewOf(Es(), error);
+        if (!view_) GTEST_SKIP() << "no " << (Es() ? "ES 3.0" : "GL 3.3") << " context could be created: " << error;
+        view_->Window().MakeCurrent();
+        if (Es()) {
+            ASSERT_NE(view_->Window().GlRenderer().find("OpenGL ES"), std::string::npos) << view_->Window().GlRenderer();
+        }
         LaunchOptions opts;
         opts.headless = true;
         opts.automate = true;
@@ -62,12 +80,14 @@ protected:
     }
     void Run(double seconds) { scene_->app.RunFor(seconds); }
 
-    // Renders the scene as it stands and keeps the picture under `name`.
+    // Renders the scene as it stands and keeps the picture under `name` (the README's pictures
+    // are the GL 3.3 ones; the ES ones stay in the temporary folder).
     Image Shot(const std::string& name) {
         view_->Render(SourcesOf(*scene_));
         Image img = view_->Renderer().Screenshot();
         const char* dir = std::getenv("QUORBEL_SCREENS_DIR");
-        const std::string path = (dir ? std::string(dir) : ::testing::TempDir()) + "/" + name;
+        const std::string path = Es() ? ::testing::TempDir() + "/es_" + name
+                                      : (dir ? std::string(dir) : ::testing::TempDir()) + "/" + name;
         std::filesystem::remove(path);
         EXPECT_EQ(platform::render::WritePngFresh(img, path), "");
         return img;
@@ -98,16 +118,17 @@ protected:
     static bool Ivory(const uint8_t* p) { return p[0] > 190 && p[1] > 180 && p[2] > 140 && p[2] < p[0]; }
     static bool Light(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
 
-    static WindowedView* view_;
-    static std::string error_;
+    static WindowedView* views_[2];
+    static std::string errors_[2];
+    WindowedView* view_ = nullptr;
     std::unique_ptr<MainScene> scene_;
 };
 
-WindowedView* WindowedScreens::view_ = nullptr;
-std::string WindowedScreens::error_;
+WindowedView* WindowedScreens::views_[2] = {nullptr, nullptr};
+std::string WindowedScreens::errors_[2];
 
 // The loading screen: the title over its backdrop and the bar filling.
-TEST_F(WindowedScreens, Loading) {
+TEST_P(WindowedScreens, Loading) {
     Run(0.4);
     Image img = Shot("loading.png");
     EXPECT_TRUE(NotBlank(img));
@@ -115,7 +136,7 @@ TEST_F(WindowedScreens, Loading) {
     EXPECT_EQ(Share(img, {40, 300, 120, 120}, Light), 0.0) << "nothing light beside it";
 }
 
-TEST_F(WindowedScreens, Menu) {
+TEST_P(WindowedScreens, Menu) {
     Run(3.0);
     Game().Game_Menu(false);
     Run(2.0);
@@ -136,7 +157,7 @@ TEST_F(WindowedScreens, Menu) {
         }
 }
 
-TEST_F(WindowedScreens, DealtLevelOne) {
+TEST_P(WindowedScreens, DealtLevelOne) {
     ToLevel();
     Run(6.0);
     Image img = Shot("level1.png");
@@ -146,7 +167,7 @@ TEST_F(WindowedScreens, DealtLevelOne) {
     EXPECT_LE(view_->Stats().sceneDrawCalls, 20);
 }
 
-TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
+TEST_P(WindowedScreens, LevelOfHundredTwentyGroups) {
     ToLevel();
     Run(0.5);
     scene_->tileMgr->Clear_Tiles();
@@ -162,7 +183,7 @@ TEST_F(WindowedScreens, LevelOfHundredTwentyGroups) {
     EXPECT_LE(view_->Stats().sceneDrawCalls, 20) << "one instanced draw per kind";
 }
 
-TEST_F(WindowedScreens, ResultPopup) {
+TEST_P(WindowedScreens, ResultPopup) {
     ToLevel();
     Run(6.0);
     Game().Game_Result(true, false);
@@ -180,12 +201,88 @@ TEST_F(WindowedScreens, ResultPopup) {
 }
 
 // The first launch opens the arcade round: the grid of tiles over the coin pusher.
-TEST_F(WindowedScreens, ArcadeRound) {
+TEST_P(WindowedScreens, ArcadeRound) {
     Run(8.0);  // the opening drop of ingots has settled on the floor
     ASSERT_TRUE(GameMgr::CompareMode(GAME_MODE::ARCADE));
     Image img = Shot("arcade.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_GT(Share(img, {0, 300, 1080, 1200}, Ivory), 0.05) << "grid tiles";
 }
+
+// The same frame drawn on GL 3.3 and on ES 3.0 agrees pixel by pixel within a small tolerance
+// (the two contexts may round a blend or a filtered sample differently, never draw differently).
+TEST(WindowedContexts, TheSameFrameAgreesOnGlAndEs) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<WindowedView> views[2];
+    for (bool gles : {false, true}) {
+        platform::render::WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.gles = gles;
+        std::string error;
+        views[gles] = WindowedView::Create(o, &error);
+        if (!views[gles]) GTEST_SKIP() << "no " << (gles ? "ES 3.0" : "GL 3.3") << " context: " << error;
+    }
+    struct Case {
+        const char* name;
+        std::function<void(MainScene&)> reach;
+    };
+    const Case cases[] = {
+        {"arcade round", [](MainScene& s) { s.app.RunFor(8.0); }},
+        {"menu", [](MainScene& s) {
+             s.app.RunFor(3.0);
+             s.gameMgr->Game_Menu(false);
+             s.app.RunFor(2.0);
+         }},
+        {"dealt level", [](MainScene& s) {
+             s.app.RunFor(3.0);
+             s.gameMgr->mode = GAME_MODE::LEVEL;
+             s.gameMgr->Game_Ready(false, false, false);
+             s.app.RunFor(2.0);
+             (void)platform::ClickButton(s.ui->canvas, "RuleClose");
+             s.app.RunFor(6.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions opts;
+        opts.headless = opts.automate = true;
+        MainScene scene(opts, platform::Prefs::InMemory());
+        ASSERT_EQ(scene.startError, "");
+        c.reach(scene);
+        Image img[2];
+        for (int k : {0, 1}) {
+            views[k]->Window().MakeCurrent();
+            views[k]->Render(SourcesOf(scene));
+            img[k] = views[k]->Renderer().Screenshot();
+        }
+        ASSERT_EQ(img[0].width, img[1].width);
+        ASSERT_EQ(img[0].height, img[1].height);
+        long off = 0, all = 0;
+        double sum = 0;
+        for (int y = 0; y < img[0].height; ++y)
+            for (int x = 0; x < img[0].width; ++x, ++all) {
+                const uint8_t* a = img[0].At(x, y);
+                const uint8_t* b = img[1].At(x, y);
+                int worst = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    worst = std::max(worst, std::abs(int(a[ch]) - int(b[ch])));
+                    sum += std::abs(int(a[ch]) - int(b[ch]));
+                }
+                if (worst > 8) ++off;
+            }
+        EXPECT_LT(double(off) / double(all), 0.001) << off << " pixels differ by more than 8 levels";
+        EXPECT_LT(sum / (3.0 * double(all)), 0.25) << "mean difference per channel";
+        // And both show a picture, not two equal blanks.
+        int varied = 0;
+        for (int y = 0; y < img[1].height; y += 7)
+            for (int x = 0; x < img[1].width; x += 7)
+                varied += std::abs(int(img[1].At(x, y)[1]) - int(img[1].At(0, 0)[1])) > 30;
+        EXPECT_GT(varied, 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowedScreens, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ES30" : "GL33"; });
 
 }  // namespace
