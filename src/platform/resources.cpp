@@ -2,6 +2,8 @@
 // Names never reach outside the folder; every failure is an empty result, never a throw.
 #include "platform/resources.h"
 
+#include "platform/device_storage.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,8 @@ std::vector<std::string> Resources::ListFiles(const std::string& subfolder, cons
 
 std::string ResolveDataDir(const std::string& explicitDir, const std::string& exeDir) {
     if (!explicitDir.empty()) return explicitDir;
+    // A phone: the host activity unpacks the packaged data/ there before the game starts.
+    if (std::optional<std::string> device = DeviceStorageDir()) return *device + "/data";
     if (!exeDir.empty()) {
         const fs::path exe(exeDir);
         for (const fs::path& candidate : {exe / ".." / "share" / "quorbel" / "data", exe / "data"}) {

@@ -50,8 +50,12 @@ void AppLifecycle::Background() {
 void AppLifecycle::Foreground(double secondsAway) {
     // A phone stops the frame loop while away, so the wall clock (which runs with the frame
     // clock) is behind by the time away; everything dated catches up from it.
+    // Played on the system's time (a phone), the wall clock is simply set to it again, which is
+    // right however late the events came; on a clock of its own (--now, tests) it moves on by the
+    // time away.
     const int64_t away = std::llround(secondsAway);
-    if (away > 0) scene_.app.wall.Advance(away);
+    if (!scene_.options.headless && !scene_.options.now) scene_.app.wall.UseSystemTime(scene_.app.clock.RealTime());
+    else if (away > 0) scene_.app.wall.Advance(away);
     // The periods of regeneration that ended while away, as at start-up.
     if (VitalityMgr::Instance) VitalityMgr::Instance->Start();
     // The countdown counts ticks of the frame loop: restart it from the wall clock.
