@@ -2,6 +2,8 @@
 // counter setters and by the rows' claim buttons.
 #include "progress/mission_mgr.h"
 
+#include <algorithm>
+
 #include "platform/widget.h"
 
 #include "platform/log.h"
@@ -12,6 +14,14 @@
 #include "ui/sound_mgr.h"
 
 namespace {
+// The selected tab is filled in the popup's accent with white type; the other sits in the track.
+void SetTabLook(platform::ButtonWidget* tab, bool selected) {
+    if (!tab) return;
+    tab->color = selected ? glm::vec4(0.91f, 0.514f, 0.227f, 1.0f) : glm::vec4(0.937f, 0.89f, 0.812f, 1.0f);
+    if (auto* label = tab->Child("Label") ? tab->Child("Label")->As<platform::TextWidget>() : nullptr)
+        label->color = selected ? glm::vec4(1.0f) : glm::vec4(0.478f, 0.353f, 0.251f, 1.0f);
+}
+
 platform::Routine DayWatch(MissionMgr* mgr) {
     for (;;) {
         co_await platform::WaitRealtime(1.0);
@@ -22,8 +32,10 @@ platform::Routine DayWatch(MissionMgr* mgr) {
 
 bool MissionRowView::Show(int target, int current) {
     bool met = current >= target;
-    if (img_Progress) img_Progress->SetFill(target > 0 ? static_cast<float>(current) / target : 1.0f);
-    if (text_Progress) text_Progress->text = std::to_string(current) + "/" + std::to_string(target);
+    // Progress past the target reads as done ("5/5", a full bar), never "7/5".
+    const int shown = std::min(current, target);
+    if (img_Progress) img_Progress->SetFill(target > 0 ? static_cast<float>(shown) / target : 1.0f);
+    if (text_Progress) text_Progress->text = std::to_string(shown) + "/" + std::to_string(target);
     if (obj_Disable) obj_Disable->SetActive(!met);
     if (obj_Receive) obj_Receive->SetActive(met);
     return met;
@@ -116,6 +128,8 @@ void MissionMgr::Start() {
 void MissionMgr::Show_Daily(bool daily) {
     if (obj_Daily) obj_Daily->SetActive(daily);
     if (obj_Achievement) obj_Achievement->SetActive(!daily);
+    SetTabLook(tab_Daily, daily);
+    SetTabLook(tab_Achievement, !daily);
 }
 
 void MissionMgr::CheckToday() {

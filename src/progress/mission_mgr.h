@@ -70,6 +70,9 @@ public:
     std::array<std::string, 4> reward_Icons{"prop1", "prop2", "prop3", "prop4"};
     platform::Widget* obj_Daily = nullptr;
     platform::Widget* obj_Achievement = nullptr;
+    // The two tab buttons; the one whose page is shown looks selected.
+    platform::ButtonWidget* tab_Daily = nullptr;
+    platform::ButtonWidget* tab_Achievement = nullptr;
     std::string today_Date;
 
     MissionMgr(platform::Prefs& prefs, platform::App& app);

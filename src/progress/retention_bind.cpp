@@ -72,6 +72,8 @@ void BindMissions(platform::WidgetBinder& bind, MissionMgr& m) {
     ButtonWidget *tabDaily = nullptr, *tabAchieve = nullptr;
     bind.Bind(tabDaily, "Mission/Panel/TabDaily");
     bind.Bind(tabAchieve, "Mission/Panel/TabAchieve");
+    m.tab_Daily = tabDaily;
+    m.tab_Achievement = tabAchieve;
     MissionMgr* mgr = &m;
     OnClick(tabDaily, [mgr] { mgr->Show_Daily(true); });
     OnClick(tabAchieve, [mgr] { mgr->Show_Daily(false); });

@@ -57,7 +57,7 @@ TEST_F(MissionTest, FirstStartOfADay) {
 TEST_F(MissionTest, CountersAdvanceMissionsAndAchievements) {
     Open();
     for (int i = 0; i < 7; ++i) DataMgr::Completed_Count(DataMgr::Completed_Count() + 1);
-    EXPECT_EQ(texts[1].text, "7/5");
+    EXPECT_EQ(texts[1].text, "5/5") << "progress past the target reads as done";
     EXPECT_FLOAT_EQ(bars[1].fillAmount, 1.0f);
     EXPECT_TRUE(receive[1].ActiveSelf());
     EXPECT_EQ(atexts[1].text, "7/10");
@@ -103,7 +103,7 @@ TEST_F(MissionTest, TwentyFiveVideosClaimAchievementZeroTwice) {
     EXPECT_TRUE(areceive[0].ActiveSelf());
     m.achievement_Items[0].Cliked();
     EXPECT_EQ(Props(), (std::array<int, 4>{4, 4, 4, 4}));  // paid with the claim
-    EXPECT_EQ(atexts[0].text, "25/20");
+    EXPECT_EQ(atexts[0].text, "20/20");
     m.achievement_Items[0].Cliked();
     EXPECT_EQ(atexts[0].text, "25/30");
     EXPECT_FALSE(areceive[0].ActiveSelf());

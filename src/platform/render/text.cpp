@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/render/face_atlas.h"
+#include "platform/render/text_metrics.h"
 #include "platform/icons.h"
 
 namespace platform::render {
@@ -139,14 +140,10 @@ bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<Gly
     size_t start = out.size();
     int px = std::clamp(int(std::lround(cmd.fontSize * pixelScale)), 4, 400);
     float inv = 1.0f / pixelScale;
-    float lineH = float(px) * 1.25f * inv;
+    float lineH = float(px) * kLineHeight * inv;
     float ascent = float(px) * 0.88f * inv;
     std::u32string text = DecodeUtf8(cmd.text);
 
-    // Break into lines: at newlines, and before a glyph that would pass the box width
-    // (back to the last space for Latin words; anywhere for CJK).
-    struct Line { size_t begin, end; float width; };
-    std::vector<Line> lines;
     std::vector<const Glyph*> glyphs(text.size(), nullptr);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == U'\n') continue;
@@ -157,36 +154,14 @@ bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<Gly
         out.resize(start);
         return false;
     }
-    float maxW = cmd.wrap ? cmd.rect.w : 1e9f;
-    size_t lineBegin = 0, lastSpace = std::u32string::npos;
-    float w = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == U'\n') {
-            lines.push_back({lineBegin, i, w});
-            lineBegin = i + 1;
-            w = 0;
-            lastSpace = std::u32string::npos;
-            continue;
-        }
-        float adv = glyphs[i] ? glyphs[i]->advance * inv : 0.0f;
-        if (w + adv > maxW && i > lineBegin) {
-            size_t cut = (lastSpace != std::u32string::npos && text[i] < 0x2E80) ? lastSpace : i;
-            float cw = 0;
-            for (size_t k = lineBegin; k < cut; ++k) cw += glyphs[k] ? glyphs[k]->advance * inv : 0.0f;
-            lines.push_back({lineBegin, cut, cw});
-            lineBegin = (cut == lastSpace) ? cut + 1 : cut;
-            w = 0;
-            for (size_t k = lineBegin; k < i; ++k) w += glyphs[k] ? glyphs[k]->advance * inv : 0.0f;
-            lastSpace = std::u32string::npos;
-        }
-        if (text[i] == U' ') lastSpace = i;
-        w += adv;
-    }
+    std::vector<float> advances(text.size(), 0.0f);
+    for (size_t i = 0; i < text.size(); ++i) advances[i] = glyphs[i] ? glyphs[i]->advance * inv : 0.0f;
+    const std::vector<TextLine> lines = BreakLines(text, advances, cmd.wrap ? cmd.rect.w : 1e9f);
     float blockH = lineH * float(lines.size());
     float y = cmd.rect.y;
     if (cmd.alignY == Align::Center) y += (cmd.rect.h - blockH) * 0.5f;
     else if (cmd.alignY == Align::End) y += cmd.rect.h - blockH;
-    for (const Line& ln : lines) {
+    for (const TextLine& ln : lines) {
         float x = cmd.rect.x;
         if (cmd.alignX == Align::Center) x += (cmd.rect.w - ln.width) * 0.5f;
         else if (cmd.alignX == Align::End) x += cmd.rect.w - ln.width;
