@@ -221,6 +221,7 @@ void ImageWidget::CopyImageTo(ImageWidget& to) const {
     to.fillMethod = fillMethod;
     to.fillOrigin = fillOrigin;
     to.fillClockwise = fillClockwise;
+    to.fillStart = fillStart;
     to.cornerRadius = cornerRadius;
 }
 

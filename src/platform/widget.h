@@ -171,6 +171,7 @@ public:
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     bool fillClockwise = true;  // radial only
+    float fillStart = 0.0f;     // radial only: where the fill begins, in turns clockwise from twelve
     float cornerRadius = 0.0f;  // canvas units, for rounded panels
     void SetFill(float amount);  // clamped to 0..1
 

@@ -25,7 +25,7 @@ constexpr int kMaxWidgetDepth = 64;
 
 const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "anchorMin", "anchorMax", "pivot",
                                              "pos",    "size",  "scale",  "alpha",     "raycast",   "children"};
-const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "radius"};
+const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "fillStart", "radius"};
 const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon"};
 
 // Stands for a widget without a usable name in messages: its place among its siblings.
@@ -180,6 +180,7 @@ private:
         Color(j, "color", i.color);
         Num(j, "fill", i.fillAmount, 0.0f, 1.0f);
         Num(j, "radius", i.cornerRadius, 0.0f, 10000.0f);
+        Num(j, "fillStart", i.fillStart, 0.0f, 1.0f);
         Bool(j, "clockwise", [&](bool v) { i.fillClockwise = v; });
         std::string method;
         if (Str(j, "fillMethod", method)) {

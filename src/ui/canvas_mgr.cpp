@@ -180,12 +180,13 @@ std::string CanvasMgr::Bind() {
     b.Bind(starTarget, "Game/Hud/StarBox/Star");
     stars.Setup(&app_, std::move(sprites), starTarget);
 
-    Widget* needle = nullptr;
+    Widget *needle = nullptr, *dial = nullptr;
     TextWidget *levelLabel = nullptr, *challengeLabel = nullptr;
+    b.Bind(dial, "Result/Panel/Win/Multiplier");
     b.Bind(needle, "Result/Panel/Win/Multiplier/Pointer");
     b.Bind(levelLabel, "Result/Panel/Win/LevelReward/Multiple");
     b.Bind(challengeLabel, "Result/Panel/Win/ChallengeReward/Multiple");
-    multiplier.Setup(&app_, needle, levelLabel, challengeLabel);
+    multiplier.Setup(&app_, needle, levelLabel, challengeLabel, dial);
 
     std::vector<Widget*> sparks;
     if (Widget* c = root_.Find("LvUp/Celebrate"))

@@ -1,5 +1,5 @@
 // MultiplierItem: zones, the sweep routine (0.01 s of game time per step, so at most one step
-// a frame) and the needle, drawn as a knob that runs along the dial's half circle.
+// a frame), the dial laid out from the zone table and the needle, a thin radial wedge.
 #include "ui/multiplier_item.h"
 
 #include <cmath>
@@ -10,27 +10,59 @@
 #include "platform/widget.h"
 
 namespace {
-constexpr float kDialRadius = 250.0f;  // of the knob's path, in canvas units
-}
+float Radians(float degrees) { return degrees * static_cast<float>(M_PI) / 180.0f; }
+// The direction of a dial angle in the canvas (y down): 0 points left, 90 up, 180 right.
+glm::vec2 Direction(float angle) { return {-std::cos(Radians(angle)), -std::sin(Radians(angle))}; }
+}  // namespace
 
 MultiplierItem::~MultiplierItem() {
     if (app_) app_->routines.StopAll(this);
 }
 
 void MultiplierItem::Setup(platform::App* app, platform::Widget* needle, platform::TextWidget* levelLabel,
-                           platform::TextWidget* challengeLabel) {
+                           platform::TextWidget* challengeLabel, platform::Widget* dial) {
     if (app_) app_->routines.StopAll(this);
     app_ = app;
     pointer = needle;
     text_LevelResult = levelLabel;
     text_ChallengeResult = challengeLabel;
+    LayoutDial(dial);
+    PlaceNeedle();
+}
+
+float MultiplierItem::Turns(float angle) {
+    const float t = (270.0f + angle) / 360.0f;
+    return t - std::floor(t);
+}
+
+void MultiplierItem::LayoutDial(platform::Widget* dial) {
+    if (!dial) return;
+    platform::Widget* inner = dial->Child("Inner");
+    float from = 0;
+    for (size_t i = 0; i < kZones.size(); ++i) {
+        const Zone& z = kZones[i];
+        auto* zone = dial->Child("Zone" + std::to_string(i)) ? dial->Child("Zone" + std::to_string(i))->As<platform::ImageWidget>() : nullptr;
+        auto* label = dial->Child("Label" + std::to_string(i)) ? dial->Child("Label" + std::to_string(i))->As<platform::TextWidget>() : nullptr;
+        if (zone) {
+            zone->fillMethod = platform::FillMethod::Radial360;
+            zone->fillStart = Turns(from);
+            zone->fillAmount = (z.upTo - from) / 360.0f;
+            if (label) {
+                // Midway across the band between the inner disc and the rim, at the zone's middle.
+                const float outer = zone->size.x * 0.5f;
+                const float hole = inner ? inner->size.x * 0.5f : 0.0f;
+                label->position = zone->position + Direction((from + z.upTo) * 0.5f) * ((outer + hole) * 0.5f);
+            }
+        }
+        if (label) label->text = XCount(z.multiplier);
+        from = z.upTo;
+    }
 }
 
 int MultiplierItem::ZoneOf(float a) {
-    if (a <= 60) return 2;
-    if (a <= 125) return 3;
-    if (a <= 160) return 4;
-    return 5;
+    for (const Zone& z : kZones)
+        if (a <= z.upTo) return z.multiplier;
+    return kZones.back().multiplier;  // the needle overshoots the right end a little
 }
 
 void MultiplierItem::SetMultiplierResult() {
@@ -41,11 +73,12 @@ void MultiplierItem::SetMultiplierResult() {
 }
 
 void MultiplierItem::PlaceNeedle() {
-    if (!pointer || !pointer->Parent()) return;
-    // Angle 0 points left along the dial's base line, 180 right; the knob rides the arc above.
-    const float r = currentAngle * static_cast<float>(M_PI) / 180.0f;
-    const glm::vec2 centre{pointer->Parent()->size.x * 0.5f, pointer->Parent()->size.y * 0.5f + 140.0f};
-    pointer->position = centre + glm::vec2(-std::cos(r), -std::sin(r)) * kDialRadius;
+    auto* needle = pointer ? pointer->As<platform::ImageWidget>() : nullptr;
+    if (!needle) return;
+    // The needle is a thin wedge of a disc centred on the dial, turned to the angle.
+    needle->fillMethod = platform::FillMethod::Radial360;
+    needle->fillStart = Turns(currentAngle - kNeedleWidth * 0.5f);
+    needle->fillAmount = kNeedleWidth / 360.0f;
 }
 
 void MultiplierItem::Step() {

@@ -1,7 +1,11 @@
 // The result: the booking of a win, the stars into the totals and the star box, the reward
-// box or the bonus-gift draw, the loss page at once, the multiplier's payment.
+// box or the bonus-gift draw, the loss page at once, the multiplier's payment and its dial.
+#include <cmath>
+#include <set>
+
 #include "game/level_mgr.h"
 #include "progress/box_mgr.h"
+#include "ui/localization_manager.h"
 #include "ui/reward_mgr.h"
 #include "ui_fixture.h"
 
@@ -94,4 +98,59 @@ TEST_F(UiFixture, ArcadeWinDrawsARewardAndDoublesTheSameProp) {
         EXPECT_FALSE(C().arcade_Info.obj_Double->ActiveSelf());
     }
     for (int n : seen) EXPECT_GT(n, 0);
+}
+
+// What the player sees under the needle is what the payout reads: at every needle position of
+// two whole sweeps, the coloured zone the needle lies in holds the label of the paid factor.
+TEST_F(UiFixture, TheLabelUnderTheNeedleIsWhatThePayoutGives) {
+    G().mode = GAME_MODE::LEVEL;
+    GameMgr::BoxReward = false;
+    G().Game_Result(true, false);
+    Step(2.1);
+    platform::Widget* dial = W("Result/Panel/Win/Multiplier");
+    ASSERT_NE(dial, nullptr);
+    const glm::vec2 centre = dial->Child("Zone0")->position;
+    // Turns clockwise from twelve o'clock, as the renderer fills a disc.
+    auto turnsOf = [&](glm::vec2 p) {
+        const glm::vec2 v = p - centre;
+        float t = std::atan2(v.x, -v.y) / (2.0f * static_cast<float>(M_PI));
+        return t < 0 ? t + 1.0f : t;
+    };
+    // A zone runs from just after its start to its end, as "an angle of exactly 60 pays x2" reads;
+    // the first zone also holds its start.
+    auto inside = [&](float t, const platform::ImageWidget& sector) {
+        constexpr float kEps = 1e-4f;
+        float from = t - sector.fillStart;
+        from -= std::floor(from);
+        if (from > 1.0f - kEps) from -= 1.0f;
+        const bool first = &sector == dial->Child("Zone0");
+        return (first ? from > -kEps : from > kEps) && from < sector.fillAmount + kEps;
+    };
+    auto zoneUnder = [&](float t) -> std::string {
+        std::string found;
+        for (int i = 0; i < 4; ++i) {
+            auto* zone = dial->Child("Zone" + std::to_string(i))->As<platform::ImageWidget>();
+            if (!inside(t, *zone)) continue;
+            EXPECT_EQ(found, "") << "zones overlap at " << t;
+            for (int k = 0; k < 4; ++k) {
+                auto* label = dial->Child("Label" + std::to_string(k))->As<platform::TextWidget>();
+                if (inside(turnsOf(label->position), *zone)) found += label->text;
+            }
+        }
+        return found;
+    };
+    auto* needle = dial->Child("Pointer")->As<platform::ImageWidget>();
+    MultiplierItem& m = C().multiplier;
+    std::set<int> paid;
+    for (int step = 0; step < 250; ++step) {
+        Step(1.0 / 60);
+        const float tip = needle->fillStart + needle->fillAmount * 0.5f;
+        const float a = m.currentAngle;
+        // Past the ends the needle leaves the arc; its label is the end zone's.
+        const float t = a < 0 ? MultiplierItem::Turns(0.5f) : a > 180 ? MultiplierItem::Turns(179.5f) : tip - std::floor(tip);
+        ASSERT_EQ(zoneUnder(t), XCount(m.currentBase)) << "needle at " << a << " degrees";
+        EXPECT_EQ(C().result_Info.obj_LevelReward->Child("Multiple")->As<platform::TextWidget>()->text, XCount(m.currentBase));
+        paid.insert(m.currentBase);
+    }
+    EXPECT_EQ(paid, (std::set<int>{2, 3, 4, 5})) << "the sweep crosses every zone";
 }

@@ -2,6 +2,8 @@
 // and tests. Drawn by OverlayRenderer.
 #include "platform/render/draw_list.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace platform::render {
@@ -27,7 +29,7 @@ void DrawList::RoundRectOutline(Rect r, glm::vec4 color, float radius, float wid
 }
 
 void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, float amount,
-                     float radius, bool fromEnd) {
+                     float radius, bool fromEnd, float start) {
     DrawCommand c;
     c.type = DrawCommand::Type::Image;
     c.rect = r;
@@ -37,6 +39,7 @@ void DrawList::Image(Rect r, int texture, glm::vec4 color, FillMethod fill, floa
     c.fillAmount = std::clamp(amount, 0.0f, 1.0f);
     c.radius = radius;
     c.fillFromEnd = fromEnd;
+    c.fillStart = start - std::floor(start);
     commands_.push_back(std::move(c));
 }
 

@@ -39,6 +39,7 @@ struct DrawCommand {
     FillMethod fill = FillMethod::None;
     float fillAmount = 1.0f;    // 0..1
     bool fillFromEnd = false;   // Horizontal: from the right; Vertical: from the top
+    float fillStart = 0.0f;     // Radial360: where the fill begins, in turns clockwise from twelve
     std::string text;           // UTF-8
     float fontSize = 40.0f;     // canvas pixels
     Align alignX = Align::Center;
@@ -55,7 +56,7 @@ public:
     // radius rounds the picture's corners (half the size makes a disc).
     // fromEnd fills horizontal pictures from the right and vertical ones from the top.
     void Image(Rect r, int texture, glm::vec4 color, FillMethod fill = FillMethod::None,
-               float amount = 1.0f, float radius = 0.0f, bool fromEnd = false);
+               float amount = 1.0f, float radius = 0.0f, bool fromEnd = false, float start = 0.0f);
     void Solid(Rect r, glm::vec4 color) { Image(r, 0, color); }
     void Text(Rect box, const std::string& utf8, float size, glm::vec4 color,
               Align alignX = Align::Center, Align alignY = Align::Center, bool wrap = true,

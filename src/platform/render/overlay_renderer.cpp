@@ -67,12 +67,13 @@ void main() {
             c.a *= 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
         }
         if (mode == 3) {
-            // Clockwise from twelve o'clock (canvas y runs down).
-            float a = atan(vShape.x, -vShape.y);
-            if (a < 0.0) a += 6.2831853;
+            // Clockwise from twelve o'clock (canvas y runs down), starting vExtra.w turns on.
+            float a = atan(vShape.x, -vShape.y) - vExtra.w * 6.2831853;
+            a = mod(a, 6.2831853);
             float edge = vExtra.z * 6.2831853;
             float aa = max(fwidth(a), 1e-3);
-            c.a *= vExtra.z >= 1.0 ? 1.0 : 1.0 - smoothstep(edge - aa, edge, a);
+            // Both edges of a part-filled disc are smoothed (a thin wedge has two).
+            c.a *= vExtra.z >= 1.0 ? 1.0 : (1.0 - smoothstep(edge - aa, edge, a)) * smoothstep(0.0, aa, a);
         }
     }
     if (c.a <= 0.0) discard;
@@ -132,19 +133,19 @@ int OverlayRenderer::LoadTexture(const std::string& path) {
 
 void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                            float v1, const glm::vec4& c, const Rect& s, float radius, float mode,
-                           float param) {
-    Quad(x0, y0, x1, y1, u0, v0, u1, v1, c, c, s, radius, mode, param);
+                           float param, float param2) {
+    Quad(x0, y0, x1, y1, u0, v0, u1, v1, c, c, s, radius, mode, param, param2);
 }
 
 void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                            float v1, const glm::vec4& top, const glm::vec4& bottom, const Rect& s,
-                           float radius, float mode, float param) {
+                           float radius, float mode, float param, float param2) {
     float cx = s.x + s.w * 0.5f, cy = s.y + s.h * 0.5f, hw = s.w * 0.5f, hh = s.h * 0.5f;
     auto v = [&](float x, float y, float u, float t) {
         // The gradient runs over the shape, not over the (slightly larger) quad.
         float k = s.h > 0 ? std::clamp((y - s.y) / s.h, 0.0f, 1.0f) : 0.0f;
         glm::vec4 c = glm::mix(top, bottom, k);
-        return Vertex{x, y, u, t, c.r, c.g, c.b, c.a, x - cx, y - cy, hw, hh, radius, mode, param, 0};
+        return Vertex{x, y, u, t, c.r, c.g, c.b, c.a, x - cx, y - cy, hw, hh, radius, mode, param, param2};
     };
     Vertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), d = v(x1, y1, u1, v1), e = v(x0, y1, u0, v1);
     verts_.insert(verts_.end(), {a, b, d, a, d, e});
@@ -226,7 +227,7 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 } else if (c.fill == FillMethod::Vertical) {
                     if (a > 0) Quad(r.x, r.y + r.h * (1 - a), r.x + r.w, r.y + r.h, 0, 1 - a, 1, 1, c.color, r, rad, image, 0);
                 } else if (c.fill == FillMethod::Radial360) {
-                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, radial, a);
+                    if (a > 0) Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, radial, a, c.fillStart);
                 } else {
                     Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, image, 0);
                 }

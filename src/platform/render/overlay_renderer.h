@@ -36,11 +36,11 @@ private:
         float radius, mode, param, pad;
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              const glm::vec4& c, const Rect& shape, float radius, float mode, float param);
+              const glm::vec4& c, const Rect& shape, float radius, float mode, float param, float param2 = 0.0f);
     // The same with a colour for the top edge and one for the bottom edge.
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               const glm::vec4& top, const glm::vec4& bottom, const Rect& shape, float radius,
-              float mode, float param);
+              float mode, float param, float param2 = 0.0f);
     void SetTexture(GLuint tex);
     void ApplyClip(const Viewport& vp);
     void Flush();

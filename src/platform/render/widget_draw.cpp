@@ -120,7 +120,7 @@ void DrawImage(const ImageWidget& w, Rect r, glm::vec4 color, DrawList& out) {
     if (filled) {
         // Origin 1 is the right edge of a horizontal fill and the top of a vertical one.
         const bool fromEnd = w.fillMethod != platform::FillMethod::Radial360 && w.fillOrigin == 1;
-        out.Image(r, 0, color, ToFill(w.fillMethod), w.fillAmount, w.cornerRadius, fromEnd);
+        out.Image(r, 0, color, ToFill(w.fillMethod), w.fillAmount, w.cornerRadius, fromEnd, w.fillStart);
         return;
     }
     if (w.Kind() == WidgetKind::Button && color.a > 0.5f) {
