@@ -2,6 +2,9 @@
 // Called by GameMgr.Game_Menu (Update_State) and by the level buttons.
 #include "game/level_items.h"
 
+#include <cmath>
+
+#include "platform/tween.h"
 #include "platform/widget.h"
 
 #include "game/level_mgr.h"
@@ -18,6 +21,9 @@ void AddMissing(std::string& list, const std::string& path) {
 
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// The dots of the path the player has come along, and the ones still ahead.
+const glm::vec4 kTrailDone{0.91f, 0.514f, 0.227f, 1.0f};
+const glm::vec4 kTrailAhead{0.804f, 0.749f, 0.659f, 1.0f};
 
 // Box flag of a level: the table's for the hand-made levels, every fifth from 20 on.
 bool LevelHasBox(int level) {
@@ -41,9 +47,34 @@ std::string LevelItem::Bind(platform::ButtonWidget& b) {
     text_Level = static_cast<platform::TextWidget*>(need(b.Child("Text") ? b.Child("Text")->As<platform::TextWidget>() : nullptr, "Text"));
     obj_Highlight = need(b.Child("Highlight"), "Highlight");
     img_BoxReward = static_cast<platform::ImageWidget*>(need(b.Child("Box") ? b.Child("Box")->As<platform::ImageWidget>() : nullptr, "Box"));
+    obj_Lock = b.Child("Lock");
     b.owner = this;
     b.AddListener([this] { Clicked(); });
     return missing;
+}
+
+LevelItem::~LevelItem() {
+    if (tweens) tweens->Kill(this);
+}
+
+void LevelItem::Play(const std::string& clip) {
+    const bool again = clip == animation;
+    animation = clip;
+    if (again || !tweens) return;
+    tweens->Kill(this);
+    if (button) button->scale = glm::vec2(1.0f);
+    if (clip == "LevelItem_Highlight") Pulse();
+}
+
+void LevelItem::Pulse() {
+    platform::ButtonWidget* b = button;
+    if (!b || !tweens) return;
+    tweens->Value(0.0f, 1.0f, kPulseSeconds, [b](float t) {
+              b->scale = glm::vec2(1.0f + kPulseScale * std::sin(t * static_cast<float>(M_PI)));
+          })
+        .Owner(this)
+        .Unscaled()
+        .OnComplete([this] { Pulse(); });
 }
 
 void LevelItem::Update_State(int level) {
@@ -55,18 +86,18 @@ void LevelItem::Update_State(int level) {
     bool interactable = true, highlight = false;
     if (unlocks < level) {
         state = LEVEL_STATE::DISABLED;
-        animation = "LevelItem_Normal";
+        Play("LevelItem_Normal");
         face = &img_Disabled;
         interactable = false;
     } else if (level == unlocks) {
         state = LEVEL_STATE::HIGHLIGHT;
-        animation = "LevelItem_Highlight";
+        Play("LevelItem_Highlight");
         face = &img_Highlight;
         textColor = kWhite;
         highlight = true;
     } else {
         state = LEVEL_STATE::NORMAL;
-        animation = "LevelItem_Normal";
+        Play("LevelItem_Normal");
         face = &img_Normal;
     }
     if (img_Button) {
@@ -76,6 +107,7 @@ void LevelItem::Update_State(int level) {
     if (text_Level) text_Level->color = textColor;
     if (button) button->interactable = interactable;
     if (obj_Highlight) obj_Highlight->SetActive(highlight);
+    if (obj_Lock) obj_Lock->SetActive(state == LEVEL_STATE::DISABLED);
     level_Reward = LevelHasBox(level);
     if (img_BoxReward) {
         img_BoxReward->SetActive(level_Reward);
@@ -96,8 +128,11 @@ void LevelItem::Clicked() {
     StartLevelFromMap(level_Index);
 }
 
-std::string LevelStageItem::Bind(platform::Widget& stage) {
+std::string LevelStageItem::Bind(platform::Widget& stage, platform::Tweens* tweens) {
     root = &stage;
+    trail = stage.Child("Trail");
+    trail_Up = stage.Child("TrailUp");
+    for (LevelItem& l : levels) l.tweens = tweens;
     std::string missing;
     platform::Widget* f = stage.Child("Fill");
     fill = f ? f->As<platform::ImageWidget>() : nullptr;
@@ -127,6 +162,18 @@ void LevelStageItem::Update_State(int index) {
         }
     }
     if (fill) fill->SetFill(progress);
+    // The path is lit up to where the bar reaches: the dots at or below that height of the stage.
+    const float reached = progress * LevelItems::kStageHeight;
+    for (platform::Widget* group : {trail, trail_Up}) {
+        if (!group) continue;
+        for (auto& dot : group->Children())
+            if (auto* img = dot->As<platform::ImageWidget>())
+                img->color = (-dot->position.y <= reached || progress >= 1.0f) ? kTrailDone : kTrailAhead;
+    }
+}
+
+void LevelStageItem::ShowTrailUp(bool on) {
+    if (trail_Up) trail_Up->SetActive(on);
 }
 
 LevelItems::LevelItems() { Instance = this; }
@@ -135,8 +182,9 @@ LevelItems::~LevelItems() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::string LevelItems::Bind(platform::ScrollWidget& scroll) {
+std::string LevelItems::Bind(platform::ScrollWidget& scroll, platform::Tweens* tweens) {
     com_Scroll = &scroll;
+    tweens_ = tweens;
     content = scroll.Content();
     stage_Content = content ? content->Child("Stages") : nullptr;
     stage_Prefab = stage_Content ? stage_Content->Child("StagePrefab") : nullptr;
@@ -149,7 +197,7 @@ std::string LevelItems::Bind(platform::ScrollWidget& scroll) {
     stage_Prefab->SetActive(false);
     stage_Items.clear();
     auto first = std::make_unique<LevelStageItem>();
-    std::string missing = first->Bind(*stage0);
+    std::string missing = first->Bind(*stage0, tweens_);
     stage_Items.push_back(std::move(first));
     stages = 1;
     return missing;
@@ -166,7 +214,7 @@ void LevelItems::Update_State() {
                 w->name = "Stage_" + std::to_string(stages);
                 w->position = {0.0f, -(stages * kStageHeight + kStageOffset)};
                 w->SetActive(true);
-                stage->Bind(*w);
+                stage->Bind(*w, tweens_);
             }
             stage_Items.push_back(std::move(stage));
             ++stages;
@@ -175,6 +223,9 @@ void LevelItems::Update_State() {
     }
     scrollPos = static_cast<float>(unlocks) / (stages * 5);
     if (com_Scroll) com_Scroll->SetNormalizedPosition(scrollPos);
-    for (size_t i = 0; i < stage_Items.size(); ++i) stage_Items[i]->Update_State(static_cast<int>(i));
+    for (size_t i = 0; i < stage_Items.size(); ++i) {
+        stage_Items[i]->Update_State(static_cast<int>(i));
+        stage_Items[i]->ShowTrailUp(i + 1 < stage_Items.size());
+    }
     platform::Log::Debug("共解锁更新：" + std::to_string(stages) + "个关卡阶段");
 }

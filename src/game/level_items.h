@@ -11,6 +11,10 @@
 
 #include "progress/widget_refs.h"
 
+namespace platform {
+class Tweens;
+}
+
 enum class LEVEL_STATE : int32_t { DISABLED = 0, NORMAL = 1, HIGHLIGHT = 2 };
 
 // A picture of the map: a sprite of the layout (empty = a plain panel) and its colour.
@@ -32,7 +36,16 @@ public:
     // [0] box not yet received, [1] received.
     std::array<LevelFace, 2> img_Icons{LevelFace{"box_level", glm::vec4(1.0f)}, LevelFace{"box_level", {1.0f, 1.0f, 1.0f, 0.4f}}};
     platform::ImageWidget* img_BoxReward = nullptr;
+    platform::Widget* obj_Lock = nullptr;  // the lock badge of a locked level (optional)
     std::string animation;  // the clip played last ("LevelItem_Normal", "LevelItem_Highlight")
+    // "LevelItem_Highlight" is a gentle pulse of the button's scale, one loop a second.
+    static constexpr float kPulseSeconds = 1.0f, kPulseScale = 0.08f;
+    platform::Tweens* tweens = nullptr;  // where the pulse runs; none = no animation
+
+    LevelItem() = default;
+    ~LevelItem();
+    LevelItem(const LevelItem&) = delete;
+    LevelItem& operator=(const LevelItem&) = delete;
 
     // Binds the button's parts: the button itself, its children "Text", "Highlight" and "Box".
     // Returns the paths that are missing ("" when none).
@@ -44,6 +57,8 @@ public:
     bool Level_Reward() const { return level_Reward; }
 
 private:
+    void Play(const std::string& clip);
+    void Pulse();
     int level_Index = 1;
     bool level_Reward = false;
 };
@@ -54,14 +69,19 @@ public:
     std::array<LevelItem, 5> levels;
     platform::ImageWidget* fill = nullptr;
 
-    // Binds a stage widget: children "Fill" and "Level_1" ... "Level_5" (buttons).
-    std::string Bind(platform::Widget& stage);
+    // Binds a stage widget: children "Fill" and "Level_1" ... "Level_5" (buttons); the dots of
+    // its path ("Trail", and "TrailUp" to the next stage) are optional.
+    std::string Bind(platform::Widget& stage, platform::Tweens* tweens = nullptr);
     void Update_State(int index);
+    // The path on to the next stage shows only when there is one above.
+    void ShowTrailUp(bool on);
     float Progress() const { return progress; }
 
 private:
     float progress = 0;
     static constexpr std::array<float, 5> values{0.125f, 0.325f, 0.5f, 0.675f, 0.875f};
+    platform::Widget* trail = nullptr;
+    platform::Widget* trail_Up = nullptr;
 };
 
 class LevelItems {
@@ -81,7 +101,7 @@ public:
 
     // Binds the map under `scroll` (a scroll view whose content holds "Stages" with "Stage_0"
     // and the template "StagePrefab"). Returns what is missing ("" when all is there).
-    std::string Bind(platform::ScrollWidget& scroll);
+    std::string Bind(platform::ScrollWidget& scroll, platform::Tweens* tweens = nullptr);
     void Update_State();
 
     int Stages() const { return stages; }
@@ -89,6 +109,7 @@ public:
 
 private:
     platform::ScrollWidget* com_Scroll = nullptr;
+    platform::Tweens* tweens_ = nullptr;
     float scrollPos = 0;
     int stages = 1;
 };

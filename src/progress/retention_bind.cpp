@@ -141,7 +141,7 @@ void BindChallenge(platform::WidgetBinder& bind, ChallengeMgr& c) {
 
 }  // namespace
 
-std::string BindRetention(Widget& root) {
+std::string BindRetention(Widget& root, platform::Tweens* tweens) {
     platform::WidgetBinder bind(root, "data/ui (retention)");
     if (DailyMgr::Instance) BindDaily(bind, *DailyMgr::Instance);
     if (MissionMgr::Instance) BindMissions(bind, *MissionMgr::Instance);
@@ -154,7 +154,7 @@ std::string BindRetention(Widget& root) {
         platform::ScrollWidget* map = nullptr;
         platform::WidgetBinder mapBind(root, "data/ui/menu.json");
         mapBind.Bind(map, "Menu/Center/LevelMap");
-        std::string missing = map ? GameMgr::Instance->levelItems->Bind(*map) : mapBind.Error();
+        std::string missing = map ? GameMgr::Instance->levelItems->Bind(*map, tweens) : mapBind.Error();
         if (!missing.empty()) {
             if (!error.empty()) error += "\n";
             error += "level map: ";

@@ -5,8 +5,10 @@
 #include <string>
 
 namespace platform {
+class Tweens;
 class Widget;
 }
 
-// "" when every widget was found; otherwise one sentence naming each missing path.
-std::string BindRetention(platform::Widget& canvasRoot);
+// "" when every widget was found; otherwise one sentence naming each missing path. The map's
+// highlighted level pulses on `tweens` (none: it stands still).
+std::string BindRetention(platform::Widget& canvasRoot, platform::Tweens* tweens = nullptr);

@@ -181,7 +181,7 @@ bool MainScene::Build() {
         DestroyManagers();
         return false;
     }
-    if (std::string bad = BindRetention(ui->canvas.Root()); !bad.empty()) {
+    if (std::string bad = BindRetention(ui->canvas.Root(), &app.tweens); !bad.empty()) {
         startError = bad;
         DestroyManagers();
         return false;

@@ -23,6 +23,7 @@ std::unique_ptr<Widget> MakeStage(const std::string& name) {
         b->CreateChild<TextWidget>("Text");
         b->CreateChild("Highlight");
         b->CreateChild<ImageWidget>("Box");
+        b->CreateChild("Lock");
     }
     return stage;
 }
@@ -121,3 +122,30 @@ TEST_F(LevelMapTest, PressingAButtonChoosesItsLevel) {
 }
 
 }  // namespace
+
+// The highlighted button plays "LevelItem_Highlight": a gentle pulse of its scale, one loop a
+// second, that moves on with the next level; locked buttons wear the lock.
+TEST_F(LevelMapTest, TheNextLevelPulsesAndLockedOnesShowALock) {
+    ASSERT_EQ(map.Bind(scroll, &app.tweens), "");
+    DataMgr::Level_Unlocks(3);
+    map.Update_State();
+    float lowest = 2, highest = 0;
+    for (int f = 0; f < 120; ++f) {
+        app.RunFor(1.0 / 60);
+        lowest = std::min(lowest, Button(3).button->scale.x);
+        highest = std::max(highest, Button(3).button->scale.x);
+        EXPECT_EQ(Button(2).button->scale, glm::vec2(1.0f));
+        EXPECT_EQ(Button(4).button->scale, glm::vec2(1.0f));
+    }
+    EXPECT_NEAR(lowest, 1.0f, 0.01f);
+    EXPECT_NEAR(highest, 1.0f + LevelItem::kPulseScale, 0.01f) << "it swells and settles, twice in two seconds";
+    for (int l = 1; l <= 5; ++l) EXPECT_EQ(Button(l).obj_Lock->ActiveSelf(), l > 3) << l;
+
+    DataMgr::Level_Unlocks(4);
+    map.Update_State();  // a refresh while it pulses keeps one pulse running
+    map.Update_State();
+    app.RunFor(0.5);
+    EXPECT_EQ(Button(3).button->scale, glm::vec2(1.0f)) << "won levels stand still";
+    EXPECT_GT(Button(4).button->scale.x, 1.05f) << "half-way through its swell";
+    EXPECT_FALSE(Button(4).obj_Lock->ActiveSelf());
+}
