@@ -163,6 +163,7 @@ void Widget::CopyBaseTo(Widget& to) const {
     to.alpha = alpha;
     to.raycastTarget = raycastTarget;
     to.owner = owner;
+    to.rowSpacing = rowSpacing;
 }
 
 std::unique_ptr<Widget> Widget::CloneSelf() const { return std::make_unique<Widget>(name); }
@@ -313,6 +314,33 @@ std::optional<glm::vec4> ParseColor(const std::string& text) {
         v[i] = byte;
     }
     return glm::vec4(v[0], v[1], v[2], v[3]) / 255.0f;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ArrangeRows(Widget& w) {
+    if (!w.ActiveSelf()) return;
+    if (w.rowSpacing) {
+        std::vector<Widget*> shown;
+        float total = 0;
+        for (auto& c : w.Children())
+            if (c->ActiveSelf()) {
+                shown.push_back(c.get());
+                total += c->size.x;
+            }
+        if (!shown.empty()) total += *w.rowSpacing * float(shown.size() - 1);
+        const Rect box = w.LayoutRect();
+        float x = (box.w - total) * 0.5f;
+        for (Widget* c : shown) {
+            // Placed from the row's top-left corner, each centred on the row's middle line.
+            c->anchorMin = c->anchorMax = glm::vec2(0.0f);
+            c->position = {x + c->pivot.x * c->size.x, box.h * 0.5f + (c->pivot.y - 0.5f) * c->size.y};
+            x += c->size.x + *w.rowSpacing;
+        }
+    }
+    for (auto& c : w.Children()) ArrangeRows(*c);
 }
 
 }  // namespace platform

@@ -95,6 +95,11 @@ public:
 
     void* owner = nullptr;  // the game object this widget belongs to (a LevelItem, ...)
 
+    // When set, the active children are laid out side by side, this far apart, centred in this
+    // widget (a row of prizes stays centred whatever number of them is shown). ArrangeRows
+    // applies it.
+    std::optional<float> rowSpacing;
+
     // Hierarchy. A parent owns its children; later children draw on top of earlier ones.
     Widget* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Widget>>& Children() const { return children_; }
@@ -249,6 +254,9 @@ protected:
 private:
     std::optional<Rect> hole_;
 };
+
+// Lays out every row (Widget::rowSpacing) under root; run once a frame before drawing.
+void ArrangeRows(Widget& root);
 
 // Parses "#RRGGBBAA" or "#RRGGBB" (alpha FF); nullopt when malformed.
 std::optional<glm::vec4> ParseColor(const std::string& text);

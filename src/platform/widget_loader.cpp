@@ -24,7 +24,8 @@ using nlohmann::json;
 constexpr int kMaxWidgetDepth = 64;
 
 const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "anchorMin", "anchorMax", "pivot",
-                                             "pos",    "size",  "scale",  "alpha",     "raycast",   "children"};
+                                             "pos",    "size",  "scale",  "alpha",     "raycast",   "children",
+                                             "rowSpacing"};
 const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "fillStart", "radius"};
 const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon"};
 
@@ -155,6 +156,8 @@ private:
         Vec2(j, "scale", w.scale);
         Num(j, "alpha", w.alpha, 0.0f, 1.0f);
         Bool(j, "raycast", [&](bool v) { w.raycastTarget = v; });
+        float spacing = 0;
+        if (Num(j, "rowSpacing", spacing, 0.0f, 2000.0f)) w.rowSpacing = spacing;
     }
 
     void ReadText(const json& j, TextWidget& t) {

@@ -102,6 +102,7 @@ int RankMgr::Get_RandomStars(int stars, int gap) {
 }
 
 void RankMgr::Set_RankItems() {
+    if (text_Mine) text_Mine->text = std::to_string(lastStars);
     for (size_t i = 0; i < list_Rank.size() && i < items.size(); ++i) {
         const RankInfo& row = list_Rank[i];
         items[i].Init(colors[row.player ? 1 : 0], row.rank, row.name, row.stars);

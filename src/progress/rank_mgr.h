@@ -38,6 +38,7 @@ public:
     // The row views; their number is the number of rows generated. Kept within the name list
     // (at most one row more than there are names), so a build always finishes.
     std::vector<RankItem> items = std::vector<RankItem>(kDefaultRows);
+    platform::TextWidget* text_Mine = nullptr;  // the player's own total under the board
     std::vector<std::string> names;
     std::vector<RankInfo> list_Rank;
     std::vector<std::string> list_Name;

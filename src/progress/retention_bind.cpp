@@ -113,6 +113,7 @@ void BindRanking(platform::WidgetBinder& bind, Widget& root, RankMgr& r) {
         r.items.push_back(item);
     }
     if (r.items.empty()) bind.Bind(content, "Ranking/Panel/List/Content/Row0");
+    bind.Bind(r.text_Mine, "Ranking/Panel/Mine");
 }
 
 void BindChallenge(platform::WidgetBinder& bind, ChallengeMgr& c) {

@@ -11,6 +11,7 @@
 #include "platform/widget.h"
 #include "progress/box_mgr.h"
 #include "progress/data_mgr.h"
+#include "progress/vitality_mgr.h"
 #include "ui/localization_manager.h"
 #include "ui/message_mgr.h"
 #include "ui/popup_item.h"
@@ -151,6 +152,10 @@ std::string CanvasMgr::Bind() {
     b.Bind(boxReward_Info.completedText, "Box/Panel/Completed");
     b.Bind(boxReward_Info.unCompletedText, "Box/Panel/UnCompleted");
     b.Bind(boxReward_Info.buttons, "Box/Panel/Buttons");
+    b.Bind(boxReward_Info.text_Title, "Box/Panel/Title");
+    b.Bind(boxReward_Info.img_Fill, "Box/Panel/Progress/Back/Fill");
+    b.Bind(boxReward_Info.text_Progress, "Box/Panel/Progress/Text");
+    b.Bind(vitality_Title, "Vitality/Panel/Title");
 
     b.Bind(arcade_Info.text_Level, "Arcade/Level");
     b.Bind(arcade_Info.text_Timer, "Arcade/TimerBox/Timer");
@@ -238,6 +243,7 @@ void CanvasMgr::Show_GamePopup(GAME_POPUP popup, bool single) {
         w->SetActive(on);
         if (on) {
             if (popupItems_[i]) popupItems_[i]->OnEnable();
+            if (i == static_cast<int>(GAME_POPUP::VITALITY)) TitleVitality();
             if (i == static_cast<int>(GAME_POPUP::LVUP) && celebration_) celebration_->OnEnable();
             if (i == static_cast<int>(GAME_POPUP::RULE)) Show_RulePage();
         } else {
@@ -367,11 +373,27 @@ void CanvasMgr::Set_BoxReward(BoxType type) {
     Show(boxReward_Info.starReward, star);
     bool completed = false;
     if (BoxMgr* m = BoxMgr::Instance) completed = star ? m->starCompleted : m->levelCompleted;
+    // The popup reads the box's counter exactly as the menu's bar does.
+    const int count = star ? int(BoxMgr::StarCount) : int(BoxMgr::LevelCount);
+    const int target = star ? BoxMgr::kStarTarget : BoxMgr::kLevelTarget;
+    if (boxReward_Info.img_Fill) boxReward_Info.img_Fill->SetFill(static_cast<float>(count) / target);
+    if (boxReward_Info.text_Progress) boxReward_Info.text_Progress->text = std::to_string(count) + "/" + std::to_string(target);
+    if (TextWidget* title = boxReward_Info.text_Title) {
+        title->key = star ? "menu_starbox" : "menu_levelbox";
+        title->text = Tr(title->key);
+    }
     Show(boxReward_Info.unCompletedText, !completed);
     Show(boxReward_Info.completedText, completed);
     Show(boxReward_Info.buttons, completed);
     boxReward_Info.type = type;
     Show_GamePopup(GAME_POPUP::BOX, true);
+}
+
+void CanvasMgr::TitleVitality() {
+    if (!vitality_Title) return;
+    // Out of energy it says so; opened to top the meter up it offers more.
+    vitality_Title->key = VitalityMgr::Vitality() > 0 ? "vitality_title_more" : "vitality_title";
+    vitality_Title->text = Tr(vitality_Title->key);
 }
 
 void CanvasMgr::PlaySound() { SoundMgr::PlayOneShot(Clips::CLICK); }

@@ -164,6 +164,7 @@ private:
     void BonusGiftDraw();
     void OpenResultBox();
     void GrantArcadeReward();
+    void TitleVitality();
 
     platform::App& app_;
     platform::Widget& root_;
@@ -176,4 +177,5 @@ private:
     std::vector<std::unique_ptr<Widget>> standIns_;
     std::array<std::unique_ptr<PopupItem>, kPopupCount> popupItems_;
     std::unique_ptr<ParticleItem> celebration_;
+    TextWidget* vitality_Title = nullptr;
 };

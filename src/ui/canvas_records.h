@@ -93,6 +93,10 @@ struct BoxReward_Info {
     Widget* unCompletedText = nullptr;
     Widget* buttons = nullptr;
     BoxType type = BoxType::LevelBox;
+    // The box's own title and the same progress the menu shows for it.
+    TextWidget* text_Title = nullptr;
+    ImageWidget* img_Fill = nullptr;
+    TextWidget* text_Progress = nullptr;
 };
 
 struct Arcade_Info {

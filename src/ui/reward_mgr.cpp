@@ -72,6 +72,7 @@ void RewardMgr::Fill(std::array<platform::Widget*, 4>& slots, std::array<platfor
         if (texts[i]) texts[i]->text = XCount(reward_Param.items[i]);
         if (slots[i]) slots[i]->SetActive(reward_Param.items[i] > 0);
     }
+    if (platform::Widget* row = Row(slots[0])) platform::ArrangeRows(*row);
 }
 
 void RewardMgr::GrowLights(platform::Widget* lights, std::function<void()> done) {

@@ -2,6 +2,8 @@
 // order, the settings popup's own buttons, and the automation commands of the overlay.
 #include "ui/ui_scene.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "bar/tile_bar.h"
@@ -70,6 +72,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     app.AddFrameHandler("LocalizationText", [this] {
         localized->Update();
         SyncSlotBar();
+        platform::ArrangeRows(canvas.Root());
     });
     if (!error_.empty()) platform::Log::Always(error_);
 }
@@ -152,6 +155,10 @@ void UiScene::BindSlotBar() {
     if (!slotHand_) AddError("data/ui/game.json: missing widget Game/Hud/TileBar/SlotHand.");
 }
 
+namespace {
+constexpr float kSlotButtonGap = 10.0f;  // between the two slot-reward buttons
+}  // namespace
+
 void UiScene::SyncSlotBar() {
     const UITileBar* ui = TileBar::Instance ? TileBar::Instance->slot_TileBar : nullptr;
     platform::Widget* seven = slotReward7_;
@@ -163,10 +170,16 @@ void UiScene::SyncSlotBar() {
     eight->SetActive(ui->obj_Slot8Reward && placed);
     hand->SetActive(ui->obj_SlotHand && placed);
     if (!placed) return;
-    // The 3D slots are narrower than a finger: the buttons sit a little apart over them.
-    seven->position = ui->pos_Slot7 + glm::vec2(-25.0f, 0.0f);
-    eight->position = ui->pos_Slot8 + glm::vec2(25.0f, 0.0f);
-    const glm::vec2 target = ui->handTarget == 7 ? ui->pos_Slot7 : ui->pos_Slot8;
+    // The 3D slots are narrower than a finger, so a button is wider than the slot it offers: it
+    // starts at that slot's left edge and runs to the right, never over a slot that can already
+    // hold a tile, and the second starts where the first ends.
+    const float pitch = ui->pos_Slot8.x - ui->pos_Slot7.x;
+    const float left7 = ui->pos_Slot7.x - pitch * 0.5f;
+    seven->position = {left7 + seven->size.x * 0.5f, ui->pos_Slot7.y};
+    float left8 = ui->pos_Slot8.x - pitch * 0.5f;
+    if (seven->ActiveSelf()) left8 = std::max(left8, left7 + seven->size.x + kSlotButtonGap);
+    eight->position = {left8 + eight->size.x * 0.5f, ui->pos_Slot8.y};
+    const glm::vec2 target = ui->handTarget == 7 ? seven->position : eight->position;
     hand->position = target + glm::vec2(0.0f, -120.0f);
     hand->scale.x = ui->handMirrored ? -1.0f : 1.0f;
 }

@@ -2,9 +2,13 @@
 // another (a tap there would reach only the top one), and no text runs out of its box (measured
 // with the overlay's own fonts and line breaking).
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 
+#include "bar/tile_bar.h"
+#include "bar/ui_tile_bar.h"
 #include "platform/icons.h"
 #include "platform/render/text_metrics.h"
 #include "platform/widget_input.h"
@@ -27,8 +31,10 @@ void Collect(Widget& w, std::vector<ButtonWidget*>& buttons, std::vector<platfor
 }
 
 std::string Describe(const Rect& r) {
-    auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
-    return "[" + n(r.x) + "," + n(r.y) + " " + n(r.w) + "x" + n(r.h) + "]";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%d,%d %dx%d]", int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)),
+                  int(std::lround(r.h)));
+    return buf;
 }
 
 struct LayoutAudit : UiFixture, ::testing::WithParamInterface<const char*> {
@@ -104,6 +110,25 @@ struct LayoutAudit : UiFixture, ::testing::WithParamInterface<const char*> {
         }
     }
 
+    // Every slot of the bar that holds or can hold a tile lies clear of every button.
+    void AuditSlots(const std::string& where, int usable) {
+        std::vector<ButtonWidget*> buttons;
+        std::vector<platform::TextWidget*> texts;
+        Collect(scene->ui->canvas.Root(), buttons, texts);
+        const glm::vec3 half = scene->sceneData.slotSize * 0.5f;
+        for (int i = 0; i < usable; ++i) {
+            const glm::vec3 c = scene->sceneData.slots[i];
+            const glm::vec2 a = scene->camera.WorldToScreen(c - glm::vec3(half.x, 0, half.z)).canvas;
+            const glm::vec2 b = scene->camera.WorldToScreen(c + glm::vec3(half.x, 0, half.z)).canvas;
+            const Rect slot{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            for (ButtonWidget* btn : buttons) {
+                const Rect over = btn->CanvasRect().Intersect(slot);
+                if (over.w >= 1 && over.h >= 1)
+                    Report(where, "button '" + btn->Path() + "' covers slot " + std::to_string(i + 1) + " at " + Describe(over));
+            }
+        }
+    }
+
     void Popup(GAME_POPUP p, const std::function<void()>& before = {}) {
         if (before) before();
         C().Show_GamePopup(p, true);
@@ -175,6 +200,10 @@ TEST_P(LayoutAudit, EveryScreenKeepsButtonsApartAndTextsInTheirBoxes) {
     (void)Click("RuleClose");
     Step(0.5);
     Audit("level");
+    AuditSlots("level", 6);
+    TileBar::Instance->slot_TileBar->SlotReward();  // the 7th slot, bought with a video
+    Step(0.1);
+    AuditSlots("level, seventh slot bought", 7);
     RewardMgr::Instance->ShowPropReward(prize);
     Step(1.0);
     Audit("prop-tile offer");

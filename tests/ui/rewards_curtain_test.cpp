@@ -1,5 +1,8 @@
 // Reward popups (prize slots, the box's delayed buttons, doubling with one gift roll, declining
 // the prop offer), the curtain's timing and its touch block, and the banner's restart.
+#include <algorithm>
+
+#include "progress/gift_mgr.h"
 #include "ui/message_mgr.h"
 #include "ui/reward_mgr.h"
 #include "ui/transition_item.h"
@@ -100,4 +103,40 @@ TEST_F(UiFixture, ASecondBannerRestartsTheTwoSeconds) {
     EXPECT_FALSE(m.tips->ActiveSelf());
     MessageMgr::HideTips();  // already hidden: nothing happens
     EXPECT_FALSE(m.tips->ActiveSelf());
+}
+
+// Prizes sit centred in their row whatever their number: the reward popup with one, two and
+// four of them, and the two bonus gifts.
+TEST_F(UiFixture, ShownPrizesAreCentredInTheirRow) {
+    auto expectCentred = [](platform::Widget* row, const std::string& where) {
+        ASSERT_NE(row, nullptr) << where;
+        const platform::Rect box = row->CanvasRect();
+        float left = 1e9f, right = -1e9f;
+        int shown = 0;
+        for (auto& prize : row->Children()) {
+            if (!prize->ActiveSelf()) continue;
+            ++shown;
+            const platform::Rect r = prize->CanvasRect();
+            left = std::min(left, r.x);
+            right = std::max(right, r.Right());
+            EXPECT_NEAR(r.Center().y, box.Center().y, 1.0f) << where << ": " << prize->name;
+        }
+        ASSERT_GT(shown, 0) << where;
+        EXPECT_NEAR((left + right) * 0.5f, box.Center().x, 1.0f) << where << " with " << shown << " prizes";
+    };
+    const std::array<int32_t, 4> vectors[] = {{0, 0, 0, 3}, {2, 0, 0, 0}, {0, 3, 0, 3}, {1, 1, 1, 1}};
+    for (const auto& v : vectors) {
+        Reward_Param p;
+        p.items = v;
+        RewardMgr::Instance->ShowOtherReward(p);
+        Step(0.5);
+        expectCentred(W("Rewards/OtherReward/Rewards"), "reward popup");
+        RewardMgr::Instance->HideOtherReward();
+    }
+    GiftMgr::Instance->ShowGift_1();
+    Step(0.5);
+    expectCentred(W("Gift1/Panel/Rewards"), "bonus gift 1");
+    GiftMgr::Instance->ShowGift_2();
+    Step(0.5);
+    expectCentred(W("Gift2/Panel/Rewards"), "bonus gift 2");
 }
