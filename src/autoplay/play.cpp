@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -49,8 +50,10 @@ public:
             store->SetInt("GameGuide", 5);
             store->SetInt("ArcadeUnlock", 1);
             store->SetInt("FirstReceived", 1);
-            store->SetInt("LevelUnlocks", job.level);
-            store->SetInt("Level", job.level);
+            // The challenge opens from level 10 on.
+            const int reached = job.kind == PlayKind::CHALLENGE ? std::max(job.level, 20) : job.level;
+            store->SetInt("LevelUnlocks", reached);
+            store->SetInt("Level", reached);
         }
         scene_ = std::make_unique<MainScene>(SessionOptions(job, base), std::move(store));
         rng_.seed(Mix(job.Seed() ^ (static_cast<uint64_t>(job.skill) << 40)));
@@ -70,9 +73,15 @@ private:
     void Step(double seconds) { Ask({{"cmd", "step"}, {"seconds", seconds}}); }
     double GameTime() { return scene_->app.clock.GameTime(); }
 
+    // Presses a button as a player does: once it shows and takes presses (a popup still
+    // opening refuses them), within a few seconds of game time.
     bool Click(const std::string& button) {
-        const Json answer = Ask({{"cmd", "click"}, {"button", button}});
-        if (answer.value("ok", false)) return true;
+        Json answer;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            answer = Ask({{"cmd", "click"}, {"button", button}});
+            if (answer.value("ok", false)) return true;
+            Step(0.1);
+        }
         Fault("the button \"" + button + "\" could not be clicked: " + answer.value("error", std::string()));
         return false;
     }
@@ -115,6 +124,8 @@ private:
         if (!WaitFor(40.0, [](const Screen& s) { return s.HasPopup("RULE"); }))
             return Fault("the deal did not start"), false;
         Step(0.4);
+        const auto kinds = ReadDealKinds(Ask({{"cmd", "ui"}}));
+        if (!kinds.empty()) dealKinds_ = kinds;
         return Click("RuleClose");
     }
 
@@ -136,7 +147,8 @@ private:
         const double start = GameTime();
         for (;;) {
             const Json st = State();
-            const Screen s = ReadScreen(st);
+            Screen s = ReadScreen(st);
+            s.dealKinds = dealKinds_;
             // The clock ticking counts: a player with no move left waits for the time-out.
             const std::string progress = std::to_string(s.tilesLeft) + "/" + std::to_string(s.bar.size()) + "/" +
                                          s.state + "/" + std::to_string(s.popups.size()) + "/" +
@@ -265,6 +277,7 @@ private:
     PlayResult result_;
     Group_Rules rules_;
     bool rulesLoaded_ = false;
+    std::vector<MATCH_TYPE> dealKinds_ = Screen().dealKinds;
 };
 
 }  // namespace

@@ -42,4 +42,17 @@ Screen ReadScreen(const nlohmann::ordered_json& s) {
     return out;
 }
 
+std::vector<MATCH_TYPE> ReadDealKinds(const nlohmann::ordered_json& ui) {
+    static const std::pair<const char*, MATCH_TYPE> kPages[] = {{"Rules/Panel/RuleChi", MATCH_TYPE::CHI},
+                                                                {"Rules/Panel/RulePeng", MATCH_TYPE::PENG},
+                                                                {"Rules/Panel/RuleGang", MATCH_TYPE::GANG},
+                                                                {"Rules/Panel/RuleKezi", MATCH_TYPE::KEZI}};
+    std::vector<MATCH_TYPE> kinds;
+    if (!ui.contains("widgets")) return kinds;
+    for (const auto& w : ui["widgets"])
+        for (auto& [path, kind] : kPages)
+            if (w.value("path", "") == path) kinds.push_back(kind);
+    return kinds;
+}
+
 }  // namespace autoplay

@@ -31,12 +31,18 @@ struct Screen {
     int tilesLeft = 0;                 // tiles of the deal still in play (the display's count)
     float timer = 0;
     std::array<int, 4> props{};
+    // The meld kinds the deal is made of, as its rules popup listed them (all four when it
+    // listed none).
+    std::vector<MATCH_TYPE> dealKinds{MATCH_TYPE::CHI, MATCH_TYPE::PENG, MATCH_TYPE::GANG, MATCH_TYPE::KEZI};
 
     int FreeSlots() const { return capacity - slotsUsed; }
     bool HasPopup(const std::string& name) const;
 };
 
 Screen ReadScreen(const nlohmann::ordered_json& state);
+
+// The meld kinds a shown rules popup lists, from the automation "ui" answer; empty when none.
+std::vector<MATCH_TYPE> ReadDealKinds(const nlohmann::ordered_json& ui);
 
 // Slots a face takes in the bar.
 inline int Slots(TILE_TYPE face) { return Get_BodyLength(face) == TILE_LENGTH::DOUBLE ? 2 : 1; }

@@ -73,9 +73,11 @@ bool HasPartner(TILE_TYPE face, const std::map<TILE_TYPE, int>& others, const Gr
 }
 
 // The bar after `face` lands in it: a meld found leaves with its partners.
-std::vector<TILE_TYPE> Land(const std::vector<TILE_TYPE>& bar, TILE_TYPE face, const Group_Rules& rules, bool& melded) {
+std::vector<TILE_TYPE> Land(const std::vector<TILE_TYPE>& bar, TILE_TYPE face, const Group_Rules& rules, bool& melded,
+                            MATCH_TYPE* kind = nullptr) {
     const auto meld = melds::Find_BarMeld(std::span<const TILE_TYPE>(bar), face, rules);
     melded = meld.found;
+    if (kind) *kind = meld.type;
     if (!meld.found) {
         std::vector<TILE_TYPE> out = bar;
         out.push_back(face);
@@ -98,7 +100,7 @@ int SlotsOf(const std::vector<TILE_TYPE>& bar) {
 // says yes) after `budget` steps, as a player stops counting.
 class Splitter {
 public:
-    explicit Splitter(const Group_Rules& rules) : rules_(rules) {}
+    Splitter(const Group_Rules& rules, const std::vector<MATCH_TYPE>& kinds) : rules_(rules), kinds_(kinds) {}
     bool Splits(std::map<TILE_TYPE, int> faces) {
         steps_ = 0;
         seen_.clear();
@@ -125,16 +127,21 @@ private:
             for (auto& [f, n] : need) faces[f] += n;
             return ok;
         };
-        if (IsDoubleFace(x) ? take({x, x}) : take({x, x, x})) return true;
+        const MATCH_TYPE same = IsDoubleFace(x) ? MATCH_TYPE::GANG : MATCH_TYPE::KEZI;
+        if (Allowed(same) && (IsDoubleFace(x) ? take({x, x}) : take({x, x, x}))) return true;
         // Some partners sort below x and are gone by now; the tables list both directions.
         for (MATCH_TYPE kind : {MATCH_TYPE::CHI, MATCH_TYPE::PENG})
-            for (TILE_TYPE p : melds::GetMatchType(kind, x, rules_))
-                if (p != x && take({x, p})) return true;
+            if (Allowed(kind))
+                for (TILE_TYPE p : melds::GetMatchType(kind, x, rules_))
+                    if (p != x && take({x, p})) return true;
         return false;
     }
 
+    bool Allowed(MATCH_TYPE k) const { return std::find(kinds_.begin(), kinds_.end(), k) != kinds_.end(); }
+
     static constexpr int kBudget = 4000;
     const Group_Rules& rules_;
+    const std::vector<MATCH_TYPE>& kinds_;
     int steps_ = 0;
     std::set<std::string> seen_;
 };
@@ -156,25 +163,36 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
     const int unknown = std::max(0, s.tilesLeft - known - static_cast<int>(s.bar.size()));
     const bool allKnown = unknown == 0;
     const int reserved = s.slotsUsed - SlotsOf(s.bar);  // slots of tiles still in flight
-    Splitter splitter(rules);
+    Splitter splitter(rules, s.dealKinds);
+    auto dealKind = [&](MATCH_TYPE k) { return std::find(s.dealKinds.begin(), s.dealKinds.end(), k) != s.dealKinds.end(); };
 
+    struct Option {
+        const SeenTile* tile;
+        double score;
+        bool splits;
+    };
+    std::vector<Option> options;
     const SeenTile* best = nullptr;
     double bestScore = -1e9;
     for (auto& [f, tiles] : byFace) {
         if (Slots(f) > free) continue;
         bool melded = false;
-        const std::vector<TILE_TYPE> after = Land(s.bar, f, rules, melded);
+        MATCH_TYPE kind = MATCH_TYPE::CHI;
+        const std::vector<TILE_TYPE> after = Land(s.bar, f, rules, melded, &kind);
         std::map<TILE_TYPE, int> rest = onShow;
         if (--rest[f] == 0) rest.erase(f);
         const int freeAfter = s.capacity - reserved - SlotsOf(after);
         double score = melded ? 1000.0 + 10.0 * (SlotsOf(s.bar) + Slots(f) - SlotsOf(after)) : 0.0;
+        // A meld of a kind the deal is not made of takes tiles another meld needs.
+        if (melded && !dealKind(kind)) score -= 3000.0;
         // A next tap that would meld, and fits.
         bool next = false;
         for (auto& [g, n] : rest) {
             if (Slots(g) > freeAfter) continue;
             bool m = false;
-            Land(after, g, rules, m);
-            if (m) { next = true; break; }
+            MATCH_TYPE k = MATCH_TYPE::CHI;
+            Land(after, g, rules, m, &k);
+            if (m && dealKind(k)) { next = true; break; }
         }
         if (next) score += 300.0;
         // Tiles of the bar that nothing left can take.
@@ -192,14 +210,21 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         score -= 15.0 * (s.capacity - freeAfter);
         // With every tile on show, a tap that leaves a heap which no longer splits into melds
         // loses the deal however well the rest is played.
+        bool splits = true;
         if (unknown <= 3 && known <= 90) {
             std::map<TILE_TYPE, int> left = rest;
             for (TILE_TYPE b : after) ++left[b];
-            if (!splitter.Splits(left)) score -= allKnown ? 5000.0 : 2500.0;
+            splits = splitter.Splits(left);
         }
         // Building towards something: partners of f still on show.
         if (!melded && HasPartner(f, rest, rules)) score += 40.0;
-        if (score > bestScore) bestScore = score, best = tiles.front();
+        options.push_back({tiles.front(), score, splits});
+    }
+    // Keeping the heap splittable counts only when some tap keeps it so.
+    const bool anySplits = std::any_of(options.begin(), options.end(), [](auto& o) { return o.splits; });
+    for (const Option& o : options) {
+        const double score = o.score - (anySplits && !o.splits ? (allKnown ? 5000.0 : 2500.0) : 0.0);
+        if (score > bestScore) bestScore = score, best = o.tile;
     }
     if (best && bestScore >= 0) return Tap(*best);
     // Face-down tiles may turn out useful.

@@ -28,6 +28,29 @@ TEST(LaunchOptions, ParsesEveryFlagAndRejectsBadValues) {
     EXPECT_TRUE(ParseLaunchOptions({"--gles"}).options.gles);
 }
 
+TEST(LaunchOptions, AutoplayRecordAndReplayFlags) {
+    ParsedLaunch p = ParseLaunchOptions({"--autoplay", "--levels", "3-12", "--runs", "7", "--skill", "all", "--jobs",
+                                         "4", "--report", "out", "--revive", "--challenge", "--arcade", "2"});
+    ASSERT_EQ(p.error, "");
+    const AutoplayOptions& b = p.options.bots;
+    EXPECT_TRUE(p.options.autoplay && b.revive && b.challenge && b.levelsGiven);
+    EXPECT_EQ(b.firstLevel, 3);
+    EXPECT_EQ(b.lastLevel, 12);
+    EXPECT_EQ(b.runs, 7);
+    EXPECT_EQ(b.skill, "novice,casual,expert");
+    EXPECT_EQ(b.jobs, 4);
+    EXPECT_EQ(b.arcadeRounds, 2);
+    EXPECT_EQ(b.reportDir, "out");
+    EXPECT_EQ(ParseLaunchOptions({"--autoplay", "--levels", "5"}).options.bots.lastLevel, 5);
+    EXPECT_EQ(ParseLaunchOptions({"--headless", "--automate", "--record", "r.jsonl"}).options.recordFile, "r.jsonl");
+    EXPECT_EQ(ParseLaunchOptions({"--replay", "r.jsonl"}).options.replayFile, "r.jsonl");
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--autoplay", "--levels", "9-3"}, {"--autoplay", "--levels", "0"}, {"--autoplay", "--runs", "0"},
+             {"--autoplay", "--skill", "pro"}, {"--autoplay", "--skill", "casual,"}, {"--autoplay", "--jobs", "x"},
+             {"--runs", "5"}, {"--autoplay", "--automate"}, {"--replay", "r", "--autoplay"}, {"--record"}})
+        EXPECT_NE(ParseLaunchOptions(bad).error, "") << bad.back();
+}
+
 TEST(LaunchOptions, DefaultSaveDirFollowsXdg) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldXdg ? oldXdg : "";

@@ -1,0 +1,145 @@
+// The bots' batch run end to end: a short soak (levels, a challenge and an arcade round under
+// every skill, in worker processes) ends without a fault; the same arguments give the same
+// report; a worker that dies is reported, not lost; the report's sums and page.
+#include "autoplay/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "autoplay/report.h"
+#include "platform/worker_pool.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+LaunchOptions Bots(const std::string& dir) {
+    LaunchOptions o;
+    o.autoplay = true;
+    o.bots.firstLevel = 1;
+    o.bots.lastLevel = 3;
+    o.bots.levelsGiven = true;
+    o.bots.runs = 1;
+    o.bots.jobs = 2;
+    o.bots.skill = "novice,casual,expert";
+    o.bots.arcadeRounds = 1;
+    o.bots.reportDir = dir;
+    o.bots.progress = false;
+    return o;
+}
+}  // namespace
+
+TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport) {
+    const fs::path a = fs::temp_directory_path() / "quorbel_soak_a", b = fs::temp_directory_path() / "quorbel_soak_b";
+    fs::remove_all(a);
+    fs::remove_all(b);
+    ASSERT_EQ(autoplay::RunAutoplay(Bots(a.string()), "quorbel --autoplay"), 0) << Slurp(a / "report.json");
+    const Json report = Json::parse(Slurp(a / "report.json"));
+    EXPECT_TRUE(report["faults"].empty()) << report["faults"].dump();
+    ASSERT_EQ(report["deals"].size(), 12u) << "3 levels and the arcade, for 3 skills";
+    int won = 0;
+    for (const Json& d : report["deals"]) {
+        EXPECT_EQ(d["runs"], 1);
+        won += d["cleared"].get<int>();
+        if (d["kind"] == "level") EXPECT_GT(d["taps"]["median"].get<double>(), 0.0);
+    }
+    EXPECT_GE(won, 6) << "the expert at least clears the first levels";
+
+    const std::string html = Slurp(a / "report.html");
+    EXPECT_NE(html.find("<svg"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos) << "the page stands alone";
+    EXPECT_EQ(html.find("http://www.w3.org/2000/svg"), html.find("http")) << "nothing fetched from elsewhere";
+    fs::remove_all(a);
+
+    // The same plays in another number of processes: the same bytes.
+    LaunchOptions one = Bots(a.string()), three = Bots(b.string());
+    for (LaunchOptions* o : {&one, &three}) {
+        o->bots.lastLevel = 2;
+        o->bots.runs = 2;
+        o->bots.skill = "casual";
+        o->bots.arcadeRounds = 0;
+    }
+    one.bots.jobs = 1;
+    three.bots.jobs = 3;
+    ASSERT_EQ(autoplay::RunAutoplay(one, "quorbel --autoplay"), 0);
+    ASSERT_EQ(autoplay::RunAutoplay(three, "quorbel --autoplay"), 0);
+    EXPECT_EQ(Slurp(a / "report.json"), Slurp(b / "report.json"));
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
+
+TEST(AutoplayRun, AWorkerThatDiesIsReportedAndTheOthersFinish) {
+    std::vector<size_t> seen;
+    const auto out = platform::RunInWorkers(2, 6, [](size_t i) -> std::string {
+        if (i == 3) std::raise(SIGSEGV);
+        return "job " + std::to_string(i);
+    }, [&](size_t i, const platform::JobOutcome&) { seen.push_back(i); });
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        if (i == 3) {
+            EXPECT_FALSE(out[i].done);
+            EXPECT_NE(out[i].crash.find("signal 11"), std::string::npos) << out[i].crash;
+        } else {
+            EXPECT_TRUE(out[i].done);
+            EXPECT_EQ(out[i].result, "job " + std::to_string(i));
+        }
+    }
+}
+
+TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
+    std::vector<autoplay::PlayRecord> plays;
+    auto add = [&](int level, int run, bool won, const char* cause, double left, std::string fault = "") {
+        autoplay::PlayRecord p;
+        p.job.level = level;
+        p.job.run = run;
+        p.result.won = won;
+        p.result.cause = cause;
+        p.result.timeLeft = left;
+        p.result.fault = fault;
+        p.result.taps = 10 + run;
+        p.result.props = {1, 0, 0, 0};
+        plays.push_back(p);
+    };
+    add(2, 0, true, "", 30);
+    add(1, 1, true, "", 40);  // out of order on purpose
+    add(1, 0, true, "", 10);
+    add(1, 2, false, "full_bar", 0);
+    add(1, 3, false, "time_out", 0);
+    add(1, 4, true, "", 20);
+    add(1, 5, false, "", 0, "no progress for 60 s of game time in state PAUSED");
+    const Json r = autoplay::BuildReport(plays, "cmd");
+    ASSERT_EQ(r["deals"].size(), 2u);
+    const Json& d = r["deals"][0];
+    EXPECT_EQ(d["level"], 1);
+    EXPECT_EQ(d["runs"], 6);
+    EXPECT_EQ(d["cleared"], 3);
+    EXPECT_DOUBLE_EQ(d["clear_rate"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(d["time_left"]["median"].get<double>(), 20.0);
+    EXPECT_DOUBLE_EQ(d["time_left"]["q1"].get<double>(), 15.0);
+    EXPECT_DOUBLE_EQ(d["time_left"]["q3"].get<double>(), 30.0);
+    EXPECT_EQ(d["losses"]["full_bar"], 1);
+    EXPECT_EQ(d["losses"]["time_out"], 1);
+    EXPECT_EQ(d["faults"], 1);
+    EXPECT_EQ(d["props_used"][0], 6);
+    EXPECT_EQ(d["plays"][0]["run"], 0);
+    ASSERT_EQ(r["faults"].size(), 1u);
+    EXPECT_EQ(r["faults"][0]["run"], 5);
+    EXPECT_NE(autoplay::ReportHtml(r).find("no progress for 60 s"), std::string::npos);
+
+    autoplay::PlayResult back;
+    ASSERT_TRUE(autoplay::ResultFromLine(autoplay::ResultToLine(plays[0].result), back));
+    EXPECT_EQ(back.taps, plays[0].result.taps);
+    EXPECT_FALSE(autoplay::ResultFromLine("{\"won\":", back));
+}

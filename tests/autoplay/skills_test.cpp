@@ -1,0 +1,127 @@
+// The bots' decisions on small screens: what each skill taps, when it reaches for a prop, and
+// that nothing hidden (a face-down tile's face) reaches a decision.
+#include "autoplay/skills.h"
+
+#include <gtest/gtest.h>
+
+#include "autoplay/screen.h"
+#include "board/shipped_groups.h"
+
+namespace {
+using autoplay::Move;
+using autoplay::Screen;
+using autoplay::SeenTile;
+using autoplay::Skill;
+using Json = nlohmann::ordered_json;
+
+Screen Table(std::vector<TILE_TYPE> bar, std::vector<TILE_TYPE> table, int capacity = 6) {
+    Screen s;
+    s.state = "GAME";
+    s.capacity = capacity;
+    s.bar = bar;
+    for (TILE_TYPE f : bar) s.slotsUsed += autoplay::Slots(f);
+    int id = 100;
+    for (TILE_TYPE f : table) s.table.push_back({id++, f});
+    s.tilesLeft = static_cast<int>(bar.size() + table.size());
+    s.timer = 100;
+    s.props = {1, 1, 1, 1};
+    return s;
+}
+
+TILE_TYPE FaceOf(const Screen& s, int id) {
+    for (auto& t : s.table)
+        if (t.id == id) return *t.face;
+    return TILE_TYPE::DRAGON_PROP;
+}
+}  // namespace
+
+TEST(BotSkills, ExpertFinishesAMeldAndKeepsTheHeapSplittable) {
+    const Group_Rules& rules = ShippedGroups().rules;
+    autoplay::Rng rng(1);
+    // Two in the bar: the third finishes the triplet.
+    Screen s = Table({TILE_TYPE::DOT_5, TILE_TYPE::DOT_5}, {TILE_TYPE::BAM_1, TILE_TYPE::DOT_5, TILE_TYPE::BAM_1, TILE_TYPE::BAM_1});
+    Move m = autoplay::Decide(Skill::EXPERT, s, rules, rng);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_EQ(FaceOf(s, m.tile), TILE_TYPE::DOT_5);
+
+    // The heap is quads and triplets only (its rules said so): a single beside its double in
+    // the bar would pair off into a meld the deal is not made of and strand the other singles.
+    s = Table({TILE_TYPE::DOT_4}, {TILE_TYPE::DOT_D4, TILE_TYPE::DOT_D4, TILE_TYPE::DOT_4, TILE_TYPE::DOT_4});
+    s.dealKinds = {MATCH_TYPE::GANG, MATCH_TYPE::KEZI};
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_EQ(FaceOf(s, m.tile), TILE_TYPE::DOT_4);
+
+    // A double never goes into the last slot it would not fit; the clock nearly out calls for
+    // the extra time.
+    s = Table({TILE_TYPE::BAM_1, TILE_TYPE::CRAK_2, TILE_TYPE::DOT_3, TILE_TYPE::BAM_5, TILE_TYPE::CRAK_7},
+              {TILE_TYPE::BAM_D9, TILE_TYPE::BAM_9});
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng);
+    EXPECT_FALSE(m.kind == Move::TAP && FaceOf(s, m.tile) == TILE_TYPE::BAM_D9);
+    s = Table({}, {TILE_TYPE::BAM_1, TILE_TYPE::BAM_1, TILE_TYPE::BAM_1, TILE_TYPE::CRAK_1, TILE_TYPE::CRAK_1,
+                   TILE_TYPE::CRAK_1, TILE_TYPE::DOT_1, TILE_TYPE::DOT_1});
+    s.timer = 5;
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng);
+    EXPECT_EQ(m.kind, Move::PROP);
+    EXPECT_EQ(m.prop, 3);
+}
+
+TEST(BotSkills, EverySkillPlaysOnlyWhatShowsAndFits) {
+    const Group_Rules& rules = ShippedGroups().rules;
+    for (Skill skill : {Skill::NOVICE, Skill::CASUAL, Skill::EXPERT}) {
+        autoplay::Rng rng(7);
+        for (int i = 0; i < 200; ++i) {
+            // One free slot, doubles and a face-down tile on the table, no props left.
+            Screen s = Table({TILE_TYPE::BAM_1, TILE_TYPE::CRAK_2, TILE_TYPE::DOT_3, TILE_TYPE::BAM_5, TILE_TYPE::CRAK_7},
+                             {TILE_TYPE::BAM_D9, TILE_TYPE::CRAK_S12, TILE_TYPE::DOT_8});
+            s.table.push_back({999, std::nullopt});
+            s.props = {0, 0, 0, 0};
+            const Move m = autoplay::Decide(skill, s, rules, rng);
+            if (m.kind != Move::TAP) continue;
+            EXPECT_TRUE(m.tile == 102 || m.tile == 999) << autoplay::SkillName(skill) << " tapped a double into one slot";
+        }
+        EXPECT_EQ(autoplay::Decide(skill, Table({}, {}), rules, rng).kind, Move::WAIT) << "nothing shows yet";
+    }
+}
+
+TEST(BotSkills, ScreenKeepsHiddenFacesHidden) {
+    const Json state = Json::parse(R"({"state":"GAME","view":"GAME","timer":42.5,"props":[2,0,1,3],"popups":[],
+        "bar":{"slots":3,"capacity":6,"tiles":[{"id":1,"face":"BAM_D3"},{"id":2,"face":"DOT_1"}]},
+        "tiles":[{"id":1,"face":"BAM_D3","state":"SUSPEND","visible":false,"face_down":false},
+                 {"id":3,"face":"CRAK_4","state":"NORMAL","visible":true,"face_down":true},
+                 {"id":4,"face":"CRAK_5","state":"NORMAL","visible":false,"face_down":false},
+                 {"id":5,"face":"CRAK_6","state":"NORMAL","visible":true,"face_down":false},
+                 {"id":6,"face":"CRAK_6","state":"MOVEMENT","visible":true,"face_down":false}]})");
+    const Screen s = autoplay::ReadScreen(state);
+    ASSERT_EQ(s.table.size(), 2u) << "only free tiles a tap can reach";
+    EXPECT_EQ(s.table[0].id, 3);
+    EXPECT_FALSE(s.table[0].face.has_value()) << "a face-down tile shows no face";
+    EXPECT_EQ(s.table[1].face, TILE_TYPE::CRAK_6);
+    EXPECT_EQ(s.FreeSlots(), 3);
+    EXPECT_EQ(s.tilesLeft, 5);
+    EXPECT_EQ(s.props[3], 3);
+}
+
+TEST(BotSkills, ArcadeSwapsLineUpThree) {
+    // Four faces in diagonals: no swap lines up three.
+    std::vector<std::string> grid(80);
+    for (int i = 0; i < 80; ++i) grid[i] = std::string(1, "ABCD"[(i % 10 + i / 10) % 4]);
+    autoplay::Rng rng(3);
+    EXPECT_FALSE(autoplay::DecideSwap(Skill::EXPERT, grid, rng));
+    // Z Z . on top, a Z under the gap: one swap makes the line.
+    grid[0] = grid[1] = grid[12] = "Z";
+    for (Skill skill : {Skill::NOVICE, Skill::CASUAL, Skill::EXPERT}) {
+        auto swap = autoplay::DecideSwap(skill, grid, rng);
+        ASSERT_TRUE(swap);
+        std::vector<std::string> g = grid;
+        std::swap(g[swap->from], g[swap->to]);
+        bool line = false;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x + 2 < 10; ++x)
+                line |= g[y * 10 + x] == g[y * 10 + x + 1] && g[y * 10 + x] == g[y * 10 + x + 2];
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y + 2 < 8; ++y)
+                line |= g[y * 10 + x] == g[(y + 1) * 10 + x] && g[y * 10 + x] == g[(y + 2) * 10 + x];
+        EXPECT_TRUE(line) << autoplay::SkillName(skill);
+    }
+}
