@@ -184,7 +184,7 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         const int freeAfter = s.capacity - reserved - SlotsOf(after);
         double score = melded ? 1000.0 + 10.0 * (SlotsOf(s.bar) + Slots(f) - SlotsOf(after)) : 0.0;
         // A meld of a kind the deal is not made of takes tiles another meld needs.
-        if (melded && !dealKind(kind)) score -= 3000.0;
+        if (melded && !dealKind(kind)) score -= 1400.0;
         // A next tap that would meld, and fits.
         bool next = false;
         for (auto& [g, n] : rest) {
@@ -220,10 +220,10 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         if (!melded && HasPartner(f, rest, rules)) score += 40.0;
         options.push_back({tiles.front(), score, splits});
     }
-    // Keeping the heap splittable counts only when some tap keeps it so.
-    const bool anySplits = std::any_of(options.begin(), options.end(), [](auto& o) { return o.splits; });
+    // When no tap keeps the heap splittable, the scores all fall below zero and the expert
+    // turns to what may change the picture: a face-down tile, the auto-match, the redeal.
     for (const Option& o : options) {
-        const double score = o.score - (anySplits && !o.splits ? (allKnown ? 5000.0 : 2500.0) : 0.0);
+        const double score = o.score - (o.splits ? 0.0 : (allKnown ? 5000.0 : 2500.0));
         if (score > bestScore) bestScore = score, best = o.tile;
     }
     if (best && bestScore >= 0) return Tap(*best);
