@@ -1,7 +1,12 @@
-// The arcade machine's tuning: a whole level-1 round played by a good scripted player (an
-// accepted swap as soon as the grid is still) and a poor one (a swap every 10 s), reporting
-// the ingots collected against the target of 60. Run: quorbel_bench --benchmark_filter=Arcade
+// The arcade machine: its tuning (a whole level-1 round played by a good scripted player, an
+// accepted swap as soon as the grid is still, and a poor one, a swap every 10 s, reporting the
+// ingots collected against the target of 60; run: quorbel_bench --benchmark_filter=Arcade),
+// and the cost of a frame of the round as the game plays it.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "../tests/arcade/arcade_rig.h"
 
@@ -28,8 +33,66 @@ void BM_ArcadeRoundGoodPlayer(benchmark::State& state) { RunRound(state, 0.4); }
 void BM_ArcadeRoundPoorPlayer(benchmark::State& state) { RunRound(state, 10.0); }
 void BM_ArcadeRoundIdle(benchmark::State& state) { RunRound(state, 1e9); }
 
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Every frame of a round of the machine of data/arcade.json, from the opening drop to the end
+// of play: the floor sliding back and the pusher advancing, 200 ingots dropped in, payouts
+// spawning as a player swaps (arg: seconds between swaps; 0.4 is a quick player, whose payouts
+// keep the machine busiest, 1e9 one who never swaps), ingots tipping into the tray.
+void BM_ArcadeRoundFrame(benchmark::State& state) {
+    const double interval = static_cast<double>(state.range(0)) / 10.0;
+    std::vector<double> ms;
+    double awake = 0, bodies = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        arcade_rig::Rig rig(seed++);
+        auto timed = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            rig.app.Frame();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            awake += rig.arcade->Physics().AwakeBodyCount();
+            bodies += rig.arcade->Physics().BodyCount();
+        };
+        rig.BeginRound();
+        for (int f = 0; f < 600 && !GameMgr::CompareState(GAME_STATE::GAME); ++f) timed();
+        double next = 0;
+        const int frames = static_cast<int>((rig.arcade->timer + 1.0) * 60.0);
+        for (int f = 0; f < frames && GameMgr::CompareState(GAME_STATE::GAME); ++f) {
+            const double t = f / 60.0;
+            if (t + 1e-9 >= next) {
+                if (auto s = arcade_rig::FindAcceptedSwap(*rig.arcade)) {
+                    // The drag as a finger makes it, one frame for each of its three events.
+                    const glm::vec2 a = rig.arcade->CellScreenPoint(s->from), b = rig.arcade->CellScreenPoint(s->to);
+                    rig.input.Push(platform::PointerDown{a.x, a.y});
+                    timed();
+                    rig.input.Push(platform::PointerMove{b.x, b.y});
+                    timed();
+                    rig.input.Push(platform::PointerUp{b.x, b.y});
+                    timed();
+                    f += 3;
+                    next = t + interval;
+                    continue;
+                }
+            }
+            timed();
+        }
+    }
+    const double n = std::max<double>(1, static_cast<double>(ms.size()));
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["max_ms"] = Percentile(ms, 1.0);
+    state.counters["awake"] = awake / n;
+    state.counters["bodies"] = bodies / n;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ArcadeRoundGoodPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcadeRoundPoorPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcadeRoundIdle)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcadeRoundFrame)->Arg(4)->Arg(100)->Iterations(2)->Unit(benchmark::kMillisecond);

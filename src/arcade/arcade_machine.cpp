@@ -89,12 +89,18 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
 
     platform::Node* floor = Child(*machine_, "ArcadeBoard", d.floor.position);
     AddLook(*floor, render::kMeshFloor, d.floor.center, d.floor.half);
-    physics_->AddBody(*floor, BoxBody(BodyType::Kinematic, d.floor));
+    // The ingots lying still on the sliding floor ride it asleep.
+    platform::BodyDesc floorBody = BoxBody(BodyType::Kinematic, d.floor);
+    floorBody.carrier = true;
+    physics_->AddBody(*floor, floorBody);
     board.Bind(floor, &app_->routines, &app_->clock);
 
     platform::Node* pusher = Child(*machine_, "ArcadePiston", d.pusher.position);
     AddLook(*pusher, render::kMeshPusher, d.pusher.center, d.pusher.half);
-    physics_->AddBody(*pusher, BoxBody(BodyType::Kinematic, d.pusher));
+    // What the pusher shoves and what lies on it move with it asleep until they fall off.
+    platform::BodyDesc pusherBody = BoxBody(BodyType::Kinematic, d.pusher);
+    pusherBody.carrier = true;
+    physics_->AddBody(*pusher, pusherBody);
     piston.Bind(pusher, &app_->routines, &app_->clock);
 
     platform::Node* tray = Child(*machine_, "ArcadeTray", d.tray.position);

@@ -28,7 +28,7 @@ void PhysicsWorld::Impl::AddToWorld(RigidBody::State& s) {
     b->setInterpolationWorldTransform(t);
     s.writtenPos = s.node->localPosition;
     s.writtenRot = s.node->localRotation;
-    s.kinFrom = s.kinTo = t;
+    s.kinFrom = s.kinTo = s.kinPrev = t;
     changed = true;
     switch (s.type) {
         case BodyType::Dynamic:
@@ -125,6 +125,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
             }
         } else if (s->type == BodyType::Dynamic) {
             if (s->node->localPosition != s->writtenPos || s->node->localRotation != s->writtenRot) {
+                Thaw(*s);
                 btTransform t = NodeTransform(*s->node);
                 b->setWorldTransform(t);
                 b->setInterpolationWorldTransform(t);
@@ -174,7 +175,10 @@ void PhysicsWorld::Impl::FollowColliderScale(RigidBody::State& s) {
 void PhysicsWorld::Impl::PlaceKinematics(int sub, int count) {
     btScalar f = btScalar(sub + 1) / btScalar(count);
     for (RigidBody::State* s : bodies) {
-        if (!s->inWorld || s->type != BodyType::Kinematic || !s->kinMoving) continue;
+        if (!s->inWorld || s->type != BodyType::Kinematic) continue;
+        s->kinPrev = s->body->getWorldTransform();
+        if (!s->kinMoving) continue;
+        s->body->forceActivationState(DISABLE_DEACTIVATION);  // a carrier hides it in the solve
         btTransform t;
         if (sub + 1 == count) {
             t = s->kinTo;
@@ -190,7 +194,7 @@ void PhysicsWorld::Impl::AfterSteps() {
     for (RigidBody::State* s : bodies) {
         if (!s->inWorld || s->type != BodyType::Dynamic) continue;
         btRigidBody* b = s->body.get();
-        if (!s->awakeBeforeStep && b->getActivationState() == ISLAND_SLEEPING) continue;
+        if (!s->awakeBeforeStep && !s->carriedBy && b->getActivationState() == ISLAND_SLEEPING) continue;
         const btTransform& t = b->getWorldTransform();
         s->node->SetWorldRotation(ToGlm(t.getRotation()));
         s->node->SetWorldPosition(ToGlm(t.getOrigin()));
@@ -221,6 +225,7 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     s->node = &node;
     s->type = desc.type;
     s->mass = desc.mass > 0 ? desc.mass : 1.0f;
+    s->carrier = desc.carrier;
 
     glm::vec3 scale = glm::abs(node.WorldScale());
     float minHalf = 1e9f;
@@ -306,6 +311,7 @@ int PhysicsWorld::Step(float dt) {
     if (!w.BeforeSteps()) return count;
     for (int i = 0; i < count; ++i) {
         w.PlaceKinematics(i, count);
+        if (w.tuning.localSleep) w.localIslands.Carry(&w.dispatcher);
         w.world.stepSimulation(kFixedStep, 0, kFixedStep);
     }
     w.AfterSteps();
@@ -366,6 +372,7 @@ bool RigidBody::ColliderEnabled() const { return s_->colliderEnabled; }
 void RigidBody::SetVelocity(const glm::vec3& v) {
     if (s_->type != BodyType::Dynamic) return;
     // A sleeping body drops a velocity set without waking it.
+    world_->impl_->Thaw(*s_);
     s_->body->activate(true);
     s_->body->setLinearVelocity(ToBt(v));
 }
@@ -376,6 +383,7 @@ glm::vec3 RigidBody::Velocity() const { return ToGlm(s_->body->getLinearVelocity
 
 void RigidBody::SetAngularVelocity(const glm::vec3& w) {
     if (s_->type != BodyType::Dynamic) return;
+    world_->impl_->Thaw(*s_);
     s_->body->activate(true);
     s_->body->setAngularVelocity(ToBt(w));
 }
@@ -387,7 +395,9 @@ bool RigidBody::IsSleeping() const {
 }
 
 void RigidBody::WakeUp() {
-    if (s_->type == BodyType::Dynamic) s_->body->activate(true);
+    if (s_->type != BodyType::Dynamic) return;
+    world_->impl_->Thaw(*s_);
+    s_->body->activate(true);
 }
 
 }  // namespace platform

@@ -36,6 +36,10 @@ struct BodyDesc {
     float restitution = 0.0f;
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
+    // Kinematic bodies, with local sleeping: a sleeping body resting on this one (or on a
+    // sleeping body so carried) rides along with it, unsimulated, instead of being woken by its
+    // motion; it wakes when something else touches it. For a moving floor under a pile.
+    bool carrier = false;
 };
 
 // A body in a PhysicsWorld, owned by the world; valid until its node is destroyed or

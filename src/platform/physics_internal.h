@@ -81,6 +81,14 @@ struct RigidBody::State {
     bool frozen = false;
     bool thawedThisStep = false;
     bool keptAwake = false;  // next to a moving body or in a pressing contact this step
+    // Local sleeping on a carrier: a kinematic body that carries what sleeps on it, and the
+    // carrier a frozen body rides this sub-step (null: none). kinPrev is where the carrier
+    // stood before this sub-step's move.
+    bool carrier = false;
+    State* carriedBy = nullptr;
+    btTransform kinPrev;
+    btVector3 carrierVelocity{0, 0, 0};  // of a carrier, this sub-step
+    State* frame = nullptr;  // the carrier this body moves with (its stillness is judged against it)
     int index = 0;           // in the world's body list, for the step's contact graph
     std::unique_ptr<RigidBody> handle;
 
@@ -103,12 +111,20 @@ struct TriggerVolume::State {
     std::unique_ptr<TriggerVolume> handle;
 };
 
+// The narrowphase of a pair, which leaves alone a frozen body riding its carrier (the two move
+// as one, so their contact stays as it was); see physics_islands.cpp.
+void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info);
+
 // Bullet's island manager with local sleeping; see physics_islands.cpp.
 class LocalIslands : public btSimulationIslandManager {
 public:
     explicit LocalIslands(PhysicsWorld::Impl& impl) : impl_(impl) {}
     void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
     void storeIslandActivationState(btCollisionWorld* world) override;
+    // Before a sub-step, once the kinematic bodies stand where it starts: moves the frozen
+    // bodies resting on each carrier with it.
+    void Carry(btDispatcher* dispatcher);
 
 private:
     void ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher);
@@ -124,6 +140,21 @@ private:
         btVector3 dir;  // the motion of the push
     };
     std::vector<Wave> waves_;
+    struct Touch {
+        int to;
+        btVector3 dir;  // of the contact, from this body to the other
+        btPersistentManifold* manifold;
+    };
+    std::vector<std::vector<Touch>> touches_;  // per body, for Carry
+    std::vector<int> carried_;
+    std::vector<btVector3> points_;
+    std::vector<int> seen_;
+    int stamp_ = 0;
+    void Spread(RigidBody::State* c, bool pushing, const btVector3& ahead, const btVector3& up, bool riders);
+    bool KeepsPace(const RigidBody::State& s, const RigidBody::State& c, const btVector3& up);
+    bool Supported(const RigidBody::State& s, const RigidBody::State* carrier, const btVector3& up);
+    void DropUnsupported(const RigidBody::State* carrier, const btVector3& up);
+    void MoveRiders(const RigidBody::State& c);
 };
 
 // A Bullet world whose island manager can be swapped at run time.
@@ -133,6 +164,7 @@ public:
     ~IslandWorld() override {
         if (bulletIslands_) m_islandManager = bulletIslands_;  // the base frees its own one
     }
+    void updateActivationState(btScalar timeStep) override;
     // Null goes back to Bullet's own manager.
     void UseIslands(btSimulationIslandManager* islands) {
         if (!bulletIslands_) bulletIslands_ = m_islandManager;
@@ -168,6 +200,7 @@ struct PhysicsWorld::Impl {
     std::unordered_set<const Node*> hooked;
 
     Impl() {
+        dispatcher.setNearCallback(LocalSleepNearCallback);
         world.setGravity(btVector3(0, -10, 0));
         world.setForceUpdateAllAabbs(false);
         ApplySolverTuning();

@@ -13,11 +13,14 @@
 //    driven deeper than resting ones go), and when a push reaches it: a push travels from a
 //    moving body through every contact that faces its motion, thawing the bodies ahead all at
 //    once, as a shove carries through a row of ingots. A thawed body wakes nothing itself until it moves or
-//    presses, so a push spreads through a pile only as far as the pile gives.
+//    presses, so a push spreads through a pile only as far as the pile gives;
+//  - a carrier (a moving floor) does not wake what sleeps on it: before each sub-step the
+//    frozen bodies resting on it, and those resting on them, move with it, and they hand the
+//    solver its velocity so that an awake body on them is dragged along as by the floor. A
+//    riding body wakes when anything else touches it, with the carrier's velocity.
 #include "platform/physics_internal.h"
 
 namespace platform {
-
 namespace {
 
 // A contact this much deeper than touching is pressing: the bodies are being driven into
@@ -28,10 +31,31 @@ constexpr btScalar kPressingDepth = 0.01f;
 // A push goes on through a contact whose normal is within 60 degrees of the motion.
 constexpr btScalar kPushCone = 0.5f;
 
+// A body rests on another where their contact's normal is within 45 degrees of straight up.
+constexpr btScalar kRestCone = 0.7f;
+
+RigidBody::State* BodyState(const btCollisionObject* o) {
+    return o && o->getUserIndex() == kUserBody ? static_cast<RigidBody::State*>(o->getUserPointer()) : nullptr;
+}
+
 RigidBody::State* DynamicBody(const btCollisionObject* o) {
-    if (!o || o->getUserIndex() != kUserBody) return nullptr;
-    auto* s = static_cast<RigidBody::State*>(o->getUserPointer());
-    return s->type == BodyType::Dynamic ? s : nullptr;
+    RigidBody::State* s = BodyState(o);
+    return s && s->type == BodyType::Dynamic ? s : nullptr;
+}
+
+bool IsCarrier(const RigidBody::State* s) { return s && s->carrier && s->type == BodyType::Kinematic; }
+
+// The direction of a manifold's contact from body 0 to body 1, or zero.
+btVector3 ContactDirection(const btPersistentManifold& m) {
+    btVector3 normal(0, 0, 0);  // Bullet's normal is on body 1, pointing at body 0
+    for (int p = 0; p < m.getNumContacts(); ++p) normal -= m.getContactPoint(p).m_normalWorldOnB;
+    return normal.fuzzyZero() ? normal : normal.normalized();
+}
+
+bool Touching(const btPersistentManifold& m) {
+    for (int i = 0; i < m.getNumContacts(); ++i)
+        if (m.getContactPoint(i).getDistance() < 0) return true;
+    return false;
 }
 
 bool Moving(const btCollisionObject* o) {
@@ -67,6 +91,9 @@ void PhysicsWorld::Impl::Thaw(RigidBody::State& s) {
     btVector3 inertia;
     b->getCollisionShape()->calculateLocalInertia(s.mass, inertia);
     b->setMassProps(s.mass, inertia);  // clears the static flag
+    // A body riding a carrier leaves with the carrier's velocity, which it already has.
+    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    s.carriedBy = nullptr;
     b->updateInertiaTensor();
     b->setGravity(world.getGravity());  // a frozen body missed any change of gravity
     if (b->getActivationState() == ISLAND_SLEEPING) {
@@ -95,6 +122,9 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
                 continue;
             RigidBody::State* s = DynamicBody(ends[1 - k]);
             if (!s) continue;
+            // A carrier leaves alone what lies awake on it and what rides a carrier (a body
+            // shoved over a floor is dropped once it no longer stands on it).
+            if (IsCarrier(BodyState(kin)) && (!s->frozen || s->carriedBy)) continue;
             impl_.Thaw(*s);
             s->body->activate();
         }
@@ -106,14 +136,24 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         RigidBody::State* a = DynamicBody(m->getBody0());
         RigidBody::State* b = DynamicBody(m->getBody1());
-        if (!a || !b || a->thawedThisStep || b->thawedThisStep || (a->frozen && b->frozen)) continue;
+        if (!a || !b || a->thawedThisStep || b->thawedThisStep) continue;
+        if (a->frozen && b->frozen) {
+            // A body riding a carrier has run into a frozen one that does not ride with it: the
+            // one not riding wakes (both, when they ride different carriers).
+            if (a->carriedBy != b->carriedBy && Touching(*m)) {
+                if (!a->carriedBy || b->carriedBy) impl_.Thaw(*a);
+                if (!b->carriedBy || a->carriedBy) impl_.Thaw(*b);
+            }
+            continue;
+        }
         if (!Pressing(*m)) continue;
         impl_.Thaw(*a);
         impl_.Thaw(*b);
         a->keptAwake = b->keptAwake = true;
     }
-    // A moving body thaws the frozen ones its bounding box overlaps and keeps the awake ones
-    // awake, as Bullet's islands do.
+    // A body on the move thaws the frozen ones its bounding box overlaps ahead of it and keeps
+    // the awake ones there awake, as Bullet's islands do (only ahead: in a dense pile every
+    // neighbour overlaps, and a jiggle would keep the whole pile awake).
     btOverlappingPairCache* pairs = world->getPairCache();
     const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
     for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i, ++pair) {
@@ -122,6 +162,13 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
         if (!a || !b) continue;
         for (auto [mover, other] : {std::pair{a, b}, std::pair{b, a}}) {
             if (mover->frozen || mover->thawedThisStep || !Moving(mover->body.get())) continue;
+            // Only a body going faster than one falling asleep, towards the other.
+            const btRigidBody* mb = mover->body.get();
+            btVector3 v = mb->getLinearVelocity();
+            if (mover->frame) v -= mover->frame->carrierVelocity;
+            const btScalar least = mb->getLinearSleepingThreshold();
+            if (v.length2() <= least * least) continue;
+            if (v.dot(other->body->getWorldTransform().getOrigin() - mb->getWorldTransform().getOrigin()) <= 0) continue;
             impl_.Thaw(*other);
             other->keptAwake = true;
         }
@@ -143,10 +190,8 @@ void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
         auto* sa = static_cast<RigidBody::State*>(a->getUserPointer());
         auto* sb = static_cast<RigidBody::State*>(b->getUserPointer());
         if (sa->type == BodyType::Static || sb->type == BodyType::Static) continue;
-        btVector3 normal(0, 0, 0);  // Bullet's normal is on body 1, pointing at body 0
-        for (int p = 0; p < m->getNumContacts(); ++p) normal -= m->getContactPoint(p).m_normalWorldOnB;
+        const btVector3 normal = ContactDirection(*m);
         if (normal.fuzzyZero()) continue;
-        normal.normalize();
         edges_[sa->index].push_back({sb->index, normal});
         edges_[sb->index].push_back({sa->index, -normal});
     }
@@ -158,8 +203,11 @@ void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
         RigidBody::State* s = impl_.bodies[i];
         if (s->type == BodyType::Static || s->frozen || !s->inWorld || !Moving(s->body.get())) continue;
         // A kinematic body pushes however slowly it goes; a dynamic one once it moves faster
-        // than a body falling asleep (not a settling jiggle).
+        // than a body falling asleep (not a settling jiggle). A carrier's pushes are carried
+        // by what rides it.
+        if (IsCarrier(s)) continue;
         btVector3 v = s->body->getLinearVelocity();
+        if (s->frame) v -= s->frame->carrierVelocity;
         btScalar least = s->type == BodyType::Kinematic ? btScalar(1e-3) : s->body->getLinearSleepingThreshold();
         if (v.length2() <= least * least) continue;
         queue.push_back({i, v.normalized()});
@@ -241,6 +289,214 @@ void LocalIslands::storeIslandActivationState(btCollisionWorld* world) {
         RigidBody::State* s = DynamicBody(objects[i]);
         int tag = objects[i]->getIslandTag();
         if (s && !s->frozen && tag >= 0 && !moving_[tag]) impl_.Freeze(*s);
+    }
+    // Bullet's solve wakes whatever touches a kinematic body on the move; a carrier wakes
+    // nothing, so it looks asleep until the next sub-step moves it (PlaceKinematics).
+    for (RigidBody::State* s : impl_.bodies)
+        if (IsCarrier(s) && s->inWorld) s->body->forceActivationState(ISLAND_SLEEPING);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void LocalIslands::Carry(btDispatcher* dispatcher) {
+    bool any = false;
+    for (RigidBody::State* s : impl_.bodies) {
+        s->carriedBy = nullptr;
+        s->frame = nullptr;
+        any |= IsCarrier(s) && s->inWorld;
+    }
+    if (!any) return;
+    // The contacts as they stand, each with its direction from one body to the other.
+    const int n = (int)impl_.bodies.size();
+    for (int i = 0; i < n; ++i) impl_.bodies[i]->index = i;
+    touches_.resize(n);
+    for (auto& t : touches_) t.clear();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        RigidBody::State* a = BodyState(m->getBody0());
+        RigidBody::State* b = BodyState(m->getBody1());
+        if (!a || !b) continue;
+        const btVector3 dir = ContactDirection(*m);
+        if (dir.fuzzyZero()) continue;
+        touches_[a->index].push_back({b->index, dir, m});
+        touches_[b->index].push_back({a->index, -dir, m});
+    }
+    const btVector3 up = -impl_.world.getGravity().normalized();
+    seen_.assign(n, 0);
+    stamp_ = 0;
+    // First what each moving carrier shoves ahead of it (a pusher's face), and what lies on
+    // that; then what rests on each carrier, and on that. A pile pushed over a floor moves with
+    // the pusher, sliding over the floor, until it is no longer held up by what it slides on.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (RigidBody::State* c : impl_.bodies) {
+            if (!IsCarrier(c) || !c->inWorld) continue;
+            const btVector3 motion = c->body->getWorldTransform().getOrigin() - c->kinPrev.getOrigin();
+            c->carrierVelocity = motion / PhysicsWorld::kFixedStep;
+            const bool pushing = pass == 0;
+            if (pushing && motion.length2() < btScalar(1e-12)) continue;
+            const btVector3 ahead = pushing ? motion.normalized() : btVector3(0, 0, 0);
+            Spread(c, pushing, ahead, up, true);
+            if (pushing) DropUnsupported(c, up);
+            Spread(c, pushing, ahead, up, false);
+        }
+    }
+    for (RigidBody::State* c : impl_.bodies)
+        if (IsCarrier(c) && c->inWorld) MoveRiders(*c);
+}
+
+void LocalIslands::Spread(RigidBody::State* c, bool pushing, const btVector3& ahead, const btVector3& up,
+                          bool riders) {
+    // Riders: frozen bodies reached through frozen ones. Otherwise every body reached, awake
+    // ones too, which then judge their stillness against the carrier's motion (an ingot shoved
+    // along at the pusher's pace is not on the move).
+    ++stamp_;
+    carried_.clear();
+    carried_.push_back(c->index);
+    seen_[c->index] = stamp_;
+    for (size_t q = 0; q < carried_.size(); ++q) {
+        for (const Touch& t : touches_[carried_[q]]) {
+            RigidBody::State* s = impl_.bodies[t.to];
+            if (seen_[t.to] == stamp_ || s->type != BodyType::Dynamic || !s->inWorld) continue;
+            // A shoved body that keeps pace with the pusher joins its riders at once: the shove
+            // of a pile over a floor that slides the other way never lets it lie still.
+            const bool joins = riders && pushing && !s->frozen && KeepsPace(*s, *c, up);
+            if (riders ? ((!s->frozen && !joins) || s->carriedBy) : (s->frame && s->frame != c)) continue;
+            const bool rests = t.dir.dot(up) > kRestCone && (!pushing || q > 0);
+            const bool shoved = pushing && t.dir.dot(ahead) > kPushCone;
+            if (!rests && !shoved) continue;
+            seen_[t.to] = stamp_;
+            if (joins) impl_.Freeze(*s);
+            if (riders) s->carriedBy = c;
+            s->frame = c;
+            carried_.push_back(t.to);
+        }
+    }
+}
+
+bool LocalIslands::KeepsPace(const RigidBody::State& s, const RigidBody::State& c, const btVector3& up) {
+    if (s.keptAwake || s.thawedThisStep) return false;  // just woken, or next to a moving body
+    const btRigidBody* b = s.body.get();
+    const btScalar lin = b->getLinearSleepingThreshold(), ang = b->getAngularSleepingThreshold();
+    if ((b->getLinearVelocity() - c.carrierVelocity).length2() >= lin * lin) return false;
+    if (b->getAngularVelocity().length2() >= ang * ang) return false;
+    return Supported(s, &c, up);
+}
+
+bool LocalIslands::Supported(const RigidBody::State& s, const RigidBody::State* carrier, const btVector3& up) {
+    // Held up by something riding with it, or standing with its centre over what it slides on.
+    points_.clear();
+    for (const Touch& t : touches_[s.index]) {
+        if (-t.dir.dot(up) <= kRestCone) continue;  // not lying on it
+        RigidBody::State* under = impl_.bodies[t.to];
+        if (under == carrier || under->carriedBy == carrier) return true;
+        // From the body's own frame: a contact left alone while both rode a carrier has stale
+        // world points, but the patch has not moved on the body.
+        const bool first = t.manifold->getBody0() == s.body.get();
+        const btTransform& at = s.body->getWorldTransform();
+        for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = t.manifold->getContactPoint(p);
+            points_.push_back(at * (first ? pt.m_localPointA : pt.m_localPointB));
+        }
+    }
+    if (points_.empty()) return false;
+    // Within the spread of the contact points, across the plane of the ground.
+    btVector3 u = up.cross(btVector3(0, 0, 1));
+    if (u.length2() < btScalar(1e-6)) u = up.cross(btVector3(1, 0, 0));
+    u.normalize();
+    const btVector3 v = up.cross(u);
+    const btVector3 centre = s.body->getCenterOfMassPosition();
+    btScalar lo[2] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT}, hi[2] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (const btVector3& p : points_) {
+        const btScalar c[2] = {p.dot(u), p.dot(v)};
+        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    const btScalar c[2] = {centre.dot(u), centre.dot(v)};
+    return c[0] >= lo[0] && c[0] <= hi[0] && c[1] >= lo[1] && c[1] <= hi[1];
+}
+
+void LocalIslands::DropUnsupported(const RigidBody::State* carrier, const btVector3& up) {
+    // Each shoved body still stands on something; the first that no longer does (pushed over an
+    // edge) wakes and falls, and what rode on it is dropped with it.
+    for (size_t i = 1; i < carried_.size(); ++i) {
+        RigidBody::State* s = impl_.bodies[carried_[i]];
+        if (s->carriedBy != carrier) continue;
+        if (Supported(*s, carrier, up)) continue;
+        s->carriedBy = nullptr;
+        impl_.Thaw(*s);
+        s->body->activate(true);  // on the move: not to be frozen again before it falls
+    }
+}
+
+void LocalIslands::MoveRiders(const RigidBody::State& c) {
+    const btTransform& now = c.body->getWorldTransform();
+    const bool moved = !SameTransform(c.kinPrev, now);
+    const btTransform step = now * c.kinPrev.inverse();
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (moved) btTransformUtil::calculateVelocity(c.kinPrev, now, PhysicsWorld::kFixedStep, linear, angular);
+    for (RigidBody::State* s : impl_.bodies) {
+        if (s->carriedBy != &c) continue;
+        btRigidBody* b = s->body.get();
+        // Kinematic for the solver, so that it hands on the carrier's velocity.
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (!moved) {
+            b->setLinearVelocity(btVector3(0, 0, 0));
+            b->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        const btTransform t = step * b->getWorldTransform();
+        b->setWorldTransform(t);
+        b->setInterpolationWorldTransform(t);
+        b->setLinearVelocity(linear + angular.cross(t.getOrigin() - now.getOrigin()));
+        b->setAngularVelocity(angular);
+        impl_.world.updateSingleAabb(b);
+    }
+}
+
+void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    RigidBody::State* a = BodyState(o0);
+    RigidBody::State* b = BodyState(o1);
+    if (a && b && (a->frozen || b->frozen)) {
+        // A body riding its carrier, or two riding the same one, move as one.
+        if ((a->carriedBy && (a->carriedBy == b || a->carriedBy == b->carriedBy)) || (b->carriedBy && b->carriedBy == a))
+            return;
+        if (a->frozen && b->frozen && a->carriedBy != b->carriedBy) {
+            // One rides a carrier past the other: Bullet skips two sleeping bodies, so look here.
+            btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+            btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+            if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (!pair.m_algorithm) return;
+            btManifoldResult result(&w0, &w1);
+            pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void IslandWorld::updateActivationState(btScalar timeStep) {
+    // Bullet judges stillness by a body's own velocity; a body moving with a carrier is judged
+    // against the carrier's (see LocalIslands::Spread).
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        RigidBody::State* s = BodyState(b);
+        if (s && s->frame && !s->frozen) b->setLinearVelocity(b->getLinearVelocity() - s->frame->carrierVelocity);
+    }
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        RigidBody::State* s = BodyState(b);
+        if (s && s->frame && !s->frozen && b->getActivationState() != ISLAND_SLEEPING)
+            b->setLinearVelocity(b->getLinearVelocity() + s->frame->carrierVelocity);
     }
 }
 

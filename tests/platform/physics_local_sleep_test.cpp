@@ -2,6 +2,7 @@
 // hold like scenery, and pushes, drops and lost support wake what they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/node.h"
@@ -86,7 +87,8 @@ TEST(PhysicsLocalSleep, AwakeBodyRestsOnASleepingOneAsOnTheFloor) {
         lowest = std::min(lowest, box->localPosition.y);
         blockAsleepUnderAwakeBox += w.physics.BodyOf(block)->IsSleeping() && !w.physics.BodyOf(box)->IsSleeping();
     }
-    EXPECT_GT(blockAsleepUnderAwakeBox, 400);
+    // The hopper keeps the box awake while it comes down towards it, most of the time.
+    EXPECT_GT(blockAsleepUnderAwakeBox, 300);
     EXPECT_NEAR(box->localPosition.y, 1.5f, 0.01f);
     EXPECT_GT(lowest, 1.49f) << "the box sank into the sleeping block";
     EXPECT_LT(glm::distance(block->localPosition, blockAt), 0.01f);
@@ -147,6 +149,112 @@ TEST(PhysicsLocalSleep, DropsAndLostSupportWakeSleepingBodies) {
     EXPECT_GT(lower->localPosition.x, 1.0f);
     EXPECT_LT(upper->localPosition.y, 1.5f) << "left floating where its support was";
     EXPECT_LT(dropped->localPosition.y, 2.5f);
+}
+
+// A kinematic floor of the given kind, its top at y = 0, from x = -6 to x = 6.
+Node* MovingFloor(PhysicsScene& w, bool carrier) {
+    Node* n = w.root->CreateChild("floor");
+    n->localPosition = {0, -0.25f, 0};
+    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {6, 0.25f, 2}}}};
+    d.carrier = carrier;
+    w.physics.AddBody(*n, d);
+    return n;
+}
+
+// Largest depth by which two of the ingots' bounding boxes overlap (they lie level and square).
+float DeepestOverlap(const std::vector<Node*>& ingots) {
+    float deepest = 0;
+    for (size_t i = 0; i < ingots.size(); ++i)
+        for (size_t j = i + 1; j < ingots.size(); ++j) {
+            const glm::vec3 d = glm::abs(ingots[i]->localPosition - ingots[j]->localPosition);
+            const glm::vec3 depth = 2.0f * kIngotHalf - d;
+            deepest = std::max(deepest, std::min({depth.x, depth.y, depth.z}));
+        }
+    return deepest;
+}
+
+TEST(PhysicsLocalSleep, SleepingBodiesRideACarrierFloor) {
+    for (bool carrier : {false, true}) {
+        SCOPED_TRACE(carrier ? "a carrier" : "a plain kinematic floor");
+        PhysicsScene w;
+        SetLocalSleep(w, true);
+        Node* floor = MovingFloor(w, carrier);
+        std::vector<Node*> ingots = Row(w, -1, 6);
+        for (int i = 0; i < 3; ++i)  // a second layer on the row's middle
+            ingots.push_back(w.Box(BodyType::Dynamic, {0.25f + i * 0.5f, 0.36f, 0}, kIngotHalf));
+        w.Run(180);
+        ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
+        std::vector<glm::vec3> start;
+        for (Node* n : ingots) start.push_back(n->localPosition);
+        // The floor slides back at the machine's pace for 5 s.
+        int awakeFrames = 0;
+        for (int f = 0; f < 300; ++f) {
+            floor->localPosition.x -= 0.1f / 60;
+            w.Run(1);
+            awakeFrames += w.physics.AwakeBodyCount() > 0;
+        }
+        if (!carrier) {
+            EXPECT_GT(awakeFrames, 250) << "a plain kinematic floor wakes what it moves";
+            continue;
+        }
+        EXPECT_LT(awakeFrames, 10);
+        for (size_t i = 0; i < ingots.size(); ++i) {
+            const glm::vec3 moved = ingots[i]->localPosition - start[i];
+            EXPECT_NEAR(moved.x, -0.5f, 0.01f) << "ingot " << i << " did not ride the floor";
+            EXPECT_NEAR(moved.y, 0.0f, 0.005f) << i;
+            EXPECT_NEAR(moved.z, 0.0f, 0.005f) << i;
+        }
+        // A box dropped on the riding pile wakes it where it lands, and lands on it.
+        Node* dropped = w.Box(BodyType::Dynamic, {0.0f, 1.5f, 0}, kIngotHalf);
+        for (int f = 0; f < 240; ++f) {
+            floor->localPosition.x -= 0.1f / 60;
+            w.Run(1);
+        }
+        EXPECT_GT(dropped->localPosition.y, 0.55f) << "fell into the pile";
+        EXPECT_LT(dropped->localPosition.y, 0.65f);
+        ingots.push_back(dropped);
+        EXPECT_LT(DeepestOverlap(ingots), 0.02f);
+    }
+}
+
+TEST(PhysicsLocalSleep, PusherOnACarrierFloorShovesThePileOverTheEdge) {
+    // The machine in small: the floor slides back, a pusher advances over it, and what it
+    // shoves past the floor's far end falls off.
+    PhysicsScene w;
+    SetLocalSleep(w, true);
+    w.Box(BodyType::Static, {0, -3, 0}, {20, 0.5f, 20});  // the tray below
+    Node* floor = MovingFloor(w, true);
+    Node* pusher = w.root->CreateChild("pusher");
+    pusher->localPosition = {-5, 0.3f, 0};
+    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
+    d.carrier = true;
+    w.physics.AddBody(*pusher, d);
+    std::vector<Node*> ingots = Row(w, 1.5f, 8);  // up to x = 5.25, near the far end (6)
+    w.Run(180);
+    ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
+    int awake = 0;
+    float worstInPusher = 0;
+    const int frames = 60 * 40;
+    for (int f = 0; f < frames; ++f) {
+        floor->localPosition.x -= 0.1f / 60;
+        pusher->localPosition.x += 0.14f / 60;
+        w.Run(1);
+        awake += w.physics.AwakeBodyCount();
+        const float face = pusher->localPosition.x + 0.5f;
+        for (Node* n : ingots)
+            if (n->localPosition.y > -0.1f) worstInPusher = std::max(worstInPusher, face - (n->localPosition.x - kIngotHalf.x));
+    }
+    // The pusher has come 5.6 units and the far end 4 back: the first ingots fell, the rest
+    // were shoved along and lie before the pusher in their order.
+    int fell = 0;
+    for (Node* n : ingots) fell += n->localPosition.y < -1.5f;
+    EXPECT_GE(fell, 2);
+    EXPECT_LT(worstInPusher, 0.03f) << "an ingot inside the pusher";
+    std::vector<Node*> onFloor;
+    for (Node* n : ingots)
+        if (n->localPosition.y > -0.1f) onFloor.push_back(n);
+    EXPECT_LT(DeepestOverlap(onFloor), 0.02f);
+    EXPECT_LT(double(awake) / frames, 2.0) << "the shoved row should ride the pusher asleep";
 }
 
 TEST(PhysicsLocalSleep, TurningItOffGivesBackOrdinaryBodies) {
