@@ -12,6 +12,7 @@
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/prefs.h"
+#include "progress/data_mgr.h"
 #include "platform/render/screenshot.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
@@ -157,6 +158,44 @@ TEST_P(WindowedScreens, Menu) {
         }
 }
 
+// The missions popup over the menu: the tabs as one switch, the rows on their cards below it.
+TEST_P(WindowedScreens, Missions) {
+    Run(3.0);
+    Game().Game_Menu(false);
+    Run(2.0);
+    for (const char* close : {"DailyClose", "FirstClose"}) {
+        (void)platform::ClickButton(scene_->ui->canvas, close);
+        Run(0.5);
+    }
+    ASSERT_EQ(platform::ClickButton(scene_->ui->canvas, "Mission"), "");
+    Run(0.6);
+    Image img = Shot("missions.png");
+    EXPECT_TRUE(NotBlank(img));
+    const platform::Rect panel = scene_->ui->canvas.Find("Mission/Panel")->CanvasRect();
+    EXPECT_GT(Share(img, {int(panel.x), int(panel.y), int(panel.w), int(panel.h)}, Light), 0.2)
+        << "the light panel of the popup";
+}
+
+// The level map further on: several levels along the path across two stages, the next one lit.
+TEST_P(WindowedScreens, LevelMap) {
+    DataMgr::Level_Unlocks(7);
+    DataMgr::Level(7);
+    Run(3.0);
+    Game().Game_Menu(false);
+    Run(2.0);
+    for (const char* close : {"DailyClose", "FirstClose"}) {
+        (void)platform::ClickButton(scene_->ui->canvas, close);
+        Run(0.5);
+    }
+    Image img = Shot("level_map.png");
+    EXPECT_TRUE(NotBlank(img));
+    const platform::Rect map = scene_->ui->canvas.Find("Menu/Center/LevelMap")->CanvasRect();
+    int shown = 0;
+    for (const auto& w : platform::Describe(scene_->ui->canvas.Root()))
+        if (w.kind == "button" && w.path.find("/Level_") != std::string::npos && w.rect.Intersect(map).h > 40) ++shown;
+    EXPECT_GE(shown, 3) << "several levels in view";
+}
+
 TEST_P(WindowedScreens, DealtLevelOne) {
     ToLevel();
     Run(6.0);
@@ -186,6 +225,7 @@ TEST_P(WindowedScreens, LevelOfHundredTwentyGroups) {
 TEST_P(WindowedScreens, ResultPopup) {
     ToLevel();
     Run(6.0);
+    DataMgr::Game_Stars(12);  // a deal's worth of stars, as a player would see them
     Game().Game_Result(true, false);
     Run(3.0);
     // A bonus gift may be offered over the result; the player closes it.
