@@ -60,6 +60,10 @@ std::optional<LevelTables> ParseLevelTables(const std::string& text, std::string
         error = "the level table needs the arrays \"levels\" and \"matching_Levels\"";
         return std::nullopt;
     }
+    if (std::string at = platform::NumberOutsideInt(j); !at.empty()) {
+        error = "the number at " + at + " is not a whole number the game can hold";
+        return std::nullopt;
+    }
     LevelTables t;
     try {
         t.levels = j["levels"].get<std::vector<Level_Data>>();

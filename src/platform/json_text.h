@@ -2,6 +2,8 @@
 // files) with a nesting limit, so a hostile text can neither throw out of a loader nor exhaust
 // the stack of the code that walks, copies or prints the document afterwards.
 #pragma once
+#include <cfloat>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,12 @@ public:
         --depth_;
         return Base::end_array();
     }
+    // Readers convert numbers to float; one beyond float's range would convert undefined.
+    bool number_float(typename BasicJson::number_float_t value, const typename BasicJson::string_t& text) {
+        if (value >= -FLT_MAX && value <= FLT_MAX) return Base::number_float(value, text);
+        message = "the number " + text.substr(0, 40) + " is beyond the range the game handles";
+        return false;
+    }
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
         if (message.empty()) message = ex.what();
@@ -52,7 +60,30 @@ private:
 };
 }  // namespace json_detail
 
-// The document in `text`, or nothing with `error` saying why (syntax, a number beyond double
+// Where (as "/field/0/…") the first number lies that no 32-bit integer field can hold (1e300,
+// 1e10): records read their numbers into int32 fields, and converting such a number is
+// undefined or wraps. Empty when every number fits.
+template <class BasicJson>
+std::string NumberOutsideInt(const BasicJson& j, const std::string& path = "") {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (auto at = NumberOutsideInt(it.value(), path + "/" + it.key()); !at.empty()) return at;
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto at = NumberOutsideInt(j[i], path + "/" + std::to_string(i)); !at.empty()) return at;
+    } else if (j.is_number_float()) {
+        const double d = j.template get<double>();
+        if (!(d >= -2147483648.0 && d <= 2147483647.0)) return path.empty() ? "/" : path;
+    } else if (j.is_number_unsigned()) {
+        if (j.template get<uint64_t>() > 2147483647u) return path.empty() ? "/" : path;
+    } else if (j.is_number_integer()) {
+        const int64_t n = j.template get<int64_t>();
+        if (n < -2147483648LL || n > 2147483647LL) return path.empty() ? "/" : path;
+    }
+    return {};
+}
+
+// The document in `text`, or nothing with `error` saying why (syntax, a number beyond float
 // range, nesting past `maxDepth`). Never throws.
 template <class BasicJson = nlohmann::json>
 std::optional<BasicJson> ParseJsonText(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth) {

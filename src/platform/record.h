@@ -28,28 +28,6 @@
 
 namespace platform {
 
-namespace record_detail {
-// Record fields are 32-bit integers, texts and lists of them; a number outside that range
-// (1e300, 1e10) would be converted with undefined or wrapped results, so the record is damaged.
-inline bool NumbersFitInt(const nlohmann::ordered_json& j) {
-    if (j.is_structured()) {
-        for (const auto& v : j)
-            if (!NumbersFitInt(v)) return false;
-        return true;
-    }
-    if (j.is_number_float()) {
-        double d = j.get<double>();
-        return d >= -2147483648.0 && d <= 2147483647.0;
-    }
-    if (j.is_number_unsigned()) return j.get<uint64_t>() <= 2147483647u;
-    if (j.is_number_integer()) {
-        int64_t n = j.get<int64_t>();
-        return n >= INT32_MIN && n <= INT32_MAX;
-    }
-    return true;
-}
-}  // namespace record_detail
-
 template <class T>
 std::string RecordToJson(const T& record) {
     return nlohmann::ordered_json(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -61,7 +39,7 @@ template <class T>
 bool RecordFromJson(const std::string& text, T& out) {
     std::string why;
     auto j = ParseJsonText<nlohmann::ordered_json>(text, why);
-    if (!j || !j->is_object() || !record_detail::NumbersFitInt(*j)) return false;
+    if (!j || !j->is_object() || !NumberOutsideInt(*j).empty()) return false;
     try {
         T parsed = j->template get<T>();
         out = std::move(parsed);

@@ -5,6 +5,7 @@
 #include "platform/icons.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -302,8 +303,9 @@ UiLoadResult LoadWidgetJson(const std::string& text, const std::string& file) {
     Loader loader(file);
     std::unique_ptr<Widget> root = loader.Build(j, "", 0, true);
     if (j.is_object() && j.contains("order")) {
-        if (j["order"].is_number_integer()) result.order = j["order"].get<int>();
-        else loader.Fail(root ? root->name : "", "field 'order' must be a whole number");
+        if (j["order"].is_number_integer() && std::abs(j["order"].get<int64_t>()) <= 1000000)
+            result.order = j["order"].get<int>();
+        else loader.Fail(root ? root->name : "", "field 'order' must be a whole number from -1000000 to 1000000");
     }
     if (!loader.Errors().empty()) {
         result.error = JoinLines(loader.Errors());

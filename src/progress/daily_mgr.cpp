@@ -59,7 +59,7 @@ bool DailyMgr::DailyReward() {
     DailyMgr* m = Instance;
     if (!m) return false;
     m->CheckToday();
-    return std::find(m->data.dates.begin(), m->data.dates.end(), m->todayDate) == m->data.dates.end();
+    return !m->ClaimedToday();
 }
 
 void DailyMgr::CheckToday() {
@@ -70,8 +70,20 @@ void DailyMgr::CheckToday() {
     SetDailyReward();
 }
 
+bool DailyMgr::ClaimedToday() const {
+    if (std::find(data.dates.begin(), data.dates.end(), todayDate) != data.dates.end()) return true;
+    if (data.dates.empty()) return false;
+    // A day before the last one claimed (the clock set back) is not offered: each calendar day
+    // pays once, and days cannot be claimed backwards. A last day that cannot be real (far
+    // ahead) does not hold the cycle back.
+    const std::string& last = data.dates.back();
+    auto lastDay = ParseTimestamp(last);
+    if (!lastDay || FarFromNow(*lastDay, Now())) return false;
+    return !DayAfter(todayDate, last);
+}
+
 void DailyMgr::SetDailyReward() {
-    bool claimed = std::find(data.dates.begin(), data.dates.end(), todayDate) != data.dates.end();
+    bool claimed = ClaimedToday();
     rewardParam = Reward_Param{};
     doubleParam = Reward_Param{};
     cycleDay = 0;
@@ -108,7 +120,7 @@ void DailyMgr::GetDailyReward(bool doubled) {
 }
 
 void DailyMgr::UpdateDailyReward() {
-    bool claimed = std::find(data.dates.begin(), data.dates.end(), todayDate) != data.dates.end();
+    bool claimed = ClaimedToday();
     int c = static_cast<int>(data.dates.size());
     for (int i = 0; i < kCycleDays; ++i) {
         DailyRewardItem& cell = rewardItems[i];

@@ -73,6 +73,8 @@ public:
     void CheckToday();
 
 private:
+    // Today is claimed, or cannot be (a day at or before the last claimed one).
+    bool ClaimedToday() const;
     platform::DateTime Now() const { return app_.wall.Now(app_.clock.RealTime()); }
     void Save();
 

@@ -50,12 +50,20 @@ void Notify(std::string_view what) {
     if (g_listener) g_listener(what);
 }
 
+// A stored value outside its key's range is damaged (a hand-edited or corrupted save): the
+// default stands in for it, so no counter starts near overflow or below its floor.
 int32_t ReadInt(const PrefKey& key) {
     if (!g_prefs) return key.def;
-    return g_prefs->GetInt(std::string(key.key), key.def);
+    const int32_t v = g_prefs->GetInt(std::string(key.key), key.def);
+    if (v < key.lo || v > key.hi) {
+        platform::Log::Always("存档值超出范围，使用默认值: " + std::string(key.key) + "=" + std::to_string(v));
+        return key.def;
+    }
+    return v;
 }
 
 void WriteInt(const PrefKey& key, int32_t value) {
+    value = value < key.lo ? key.lo : value > key.hi ? key.hi : value;
     if (!g_prefs) {
         platform::Log::Debug("存档未绑定，未写入: " + std::string(key.key));
         return;
@@ -72,8 +80,8 @@ int32_t Get(Cached& c) {
 }
 
 void Set(Cached& c, int32_t value) {
-    c.value = value;
-    WriteInt(c.key, value);
+    c.value = value < c.key.lo ? c.key.lo : value > c.key.hi ? c.key.hi : value;
+    WriteInt(c.key, c.value);
 }
 
 int32_t NonNegative(int v) { return v < 0 ? 0 : v; }
@@ -114,6 +122,11 @@ void DataMgr::Bind(platform::Prefs* prefs) {
 }
 
 platform::Prefs* DataMgr::Store() { return g_prefs; }
+
+int DataMgr::SaturatingAdd(int a, int b) {
+    const int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+}
 
 DataMgr::Transaction::Transaction() : prefs_(g_prefs) {
     if (prefs_) prefs_->BeginBatch();

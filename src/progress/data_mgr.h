@@ -16,6 +16,9 @@ public:
     static void Bind(platform::Prefs* prefs);
     static platform::Prefs* Store();
 
+    // a + b, held at the ends of int's range instead of overflowing.
+    static int SaturatingAdd(int a, int b);
+
     // A player action that pays something: every store write made while one is alive (by
     // DataMgr's setters or a manager's record) is committed together when the outermost scope
     // ends, so a kill at any instant keeps the payment and its record both or neither.

@@ -28,3 +28,20 @@ int64_t ElapsedSeconds(const platform::DateTime& a, const platform::DateTime& b)
 platform::DateTime AddSeconds(const platform::DateTime& t, int64_t seconds) {
     return platform::DateTime::FromSeconds(t.ToSeconds() + seconds);
 }
+
+namespace {
+// No save of this game holds a time before it existed.
+constexpr platform::DateTime kEarliestSave{2020, 1, 1, 0, 0, 0};
+constexpr int64_t kFarAheadSeconds = int64_t{366} * 86400;
+}  // namespace
+
+bool FarFromNow(const platform::DateTime& stored, const platform::DateTime& now) {
+    const int64_t s = stored.ToSeconds(), n = now.ToSeconds();
+    if (s > n + kFarAheadSeconds) return true;
+    return s < kEarliestSave.ToSeconds() && s < n;
+}
+
+bool DayAfter(const std::string& a, const std::string& b) {
+    auto da = platform::DateTime::Parse(a), db = platform::DateTime::Parse(b);
+    return da && db && da->ToSeconds() > db->ToSeconds();
+}

@@ -16,3 +16,10 @@ std::optional<platform::DateTime> ParseTimestamp(const std::string& text);
 // Seconds between two date-times as an absolute value: a clock set back counts as time passed.
 int64_t ElapsedSeconds(const platform::DateTime& a, const platform::DateTime& b);
 platform::DateTime AddSeconds(const platform::DateTime& t, int64_t seconds);
+
+// A stored date-time that cannot be a real moment of this save: before the game existed, or
+// more than a year ahead of now (a clock once set far off). Such a time is treated as now.
+// Now itself is never far from now.
+bool FarFromNow(const platform::DateTime& stored, const platform::DateTime& now);
+// Whether day key `a` is a later calendar day than day key `b`; false when either is damaged.
+bool DayAfter(const std::string& a, const std::string& b);

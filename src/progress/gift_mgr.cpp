@@ -43,13 +43,27 @@ GiftMgr::~GiftMgr() {
     if (Instance == this) Instance = nullptr;
 }
 
-int GiftMgr::GetSubSeconds() const { return static_cast<int>(ElapsedSeconds(lastTimer, Now())); }
+// Seconds since the period began, never negative: a clock set back inside a period (or before
+// it) stays in that period, so neither a new period nor a longer countdown comes of it.
+int GiftMgr::GetSubSeconds() const {
+    const int64_t since = Now().ToSeconds() - lastTimer.ToSeconds();
+    if (since < 0) return 0;
+    return since > kPeriodSeconds ? kPeriodSeconds : static_cast<int>(since);
+}
 
+// Seconds left of the window, from 0 to the window's length.
 int GiftMgr::GetDurSeconds() const {
-    return static_cast<int>(ElapsedSeconds(AddSeconds(lastTimer, kWindowSeconds), Now()));
+    const int left = kWindowSeconds - GetSubSeconds();
+    return left < 0 ? 0 : left;
 }
 
 void GiftMgr::InitGiftState() {
+    if (FarFromNow(lastTimer, Now())) {
+        // A period start that cannot be real restarts the period now; whether its gift was
+        // taken is kept, so this never pays a second time.
+        lastTimer = Now();
+        prefs_.SetString(kKey, TimestampText(lastTimer));
+    }
     if (GetSubSeconds() >= kPeriodSeconds) {
         lastTimer = Now();
         prefs_.SetString(kKey, TimestampText(lastTimer));

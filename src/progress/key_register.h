@@ -17,28 +17,36 @@ struct PrefKey {
     PrefKind kind;
     int32_t def;  // for INT and FLAG; records and texts take their owner's default
     std::string_view owner;
+    // The valid stored values of an INT or FLAG key; a value outside is damaged and reads as
+    // `def` (with a log line), and setters clamp into it. Every value is a valid flag (1 is
+    // true, anything else false).
+    int32_t lo = 0;
+    int32_t hi = 0;
 };
 
+// Far beyond what play can reach, far below where adding a prize could overflow.
+inline constexpr int32_t kMaxCount = 100000000;
+
 inline constexpr PrefKey kKeyRegister[] = {
-    {"Prop1_Count", PrefKind::INT, 1, "DataMgr"},
-    {"Prop2_Count", PrefKind::INT, 1, "DataMgr"},
-    {"Prop3_Count", PrefKind::INT, 1, "DataMgr"},
-    {"Prop4_Count", PrefKind::INT, 1, "DataMgr"},
-    {"Installed", PrefKind::FLAG, 0, "DataMgr"},
-    {"CommonUse", PrefKind::FLAG, 0, "DataMgr"},
-    {"GameGuide", PrefKind::INT, 0, "DataMgr"},
-    {"Music", PrefKind::FLAG, 1, "DataMgr"},
-    {"Sound", PrefKind::FLAG, 1, "DataMgr"},
-    {"Vibration", PrefKind::FLAG, 1, "DataMgr"},
-    {"GiftReceived", PrefKind::FLAG, 0, "DataMgr"},
-    {"TotalStars", PrefKind::INT, 0, "DataMgr"},
-    {"LevelUnlocks", PrefKind::INT, 1, "DataMgr"},
-    {"Level", PrefKind::INT, 1, "DataMgr"},
-    {"RewardedCount", PrefKind::INT, 0, "DataMgr"},
-    {"CompletedCount", PrefKind::INT, 0, "DataMgr"},
-    {"FirstReceived", PrefKind::FLAG, 0, "DataMgr"},
-    {"ArcadeUnlock", PrefKind::FLAG, 0, "DataMgr"},
-    {"ArcadeLevel", PrefKind::INT, 1, "DataMgr"},
+    {"Prop1_Count", PrefKind::INT, 1, "DataMgr", 0, kMaxCount},
+    {"Prop2_Count", PrefKind::INT, 1, "DataMgr", 0, kMaxCount},
+    {"Prop3_Count", PrefKind::INT, 1, "DataMgr", 0, kMaxCount},
+    {"Prop4_Count", PrefKind::INT, 1, "DataMgr", 0, kMaxCount},
+    {"Installed", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
+    {"CommonUse", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
+    {"GameGuide", PrefKind::INT, 0, "DataMgr", 0, 5},
+    {"Music", PrefKind::FLAG, 1, "DataMgr", INT32_MIN, INT32_MAX},
+    {"Sound", PrefKind::FLAG, 1, "DataMgr", INT32_MIN, INT32_MAX},
+    {"Vibration", PrefKind::FLAG, 1, "DataMgr", INT32_MIN, INT32_MAX},
+    {"GiftReceived", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
+    {"TotalStars", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
+    {"LevelUnlocks", PrefKind::INT, 1, "DataMgr", 1, kMaxCount},
+    {"Level", PrefKind::INT, 1, "DataMgr", 1, kMaxCount},
+    {"RewardedCount", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
+    {"CompletedCount", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
+    {"FirstReceived", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
+    {"ArcadeUnlock", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
+    {"ArcadeLevel", PrefKind::INT, 1, "DataMgr", -kMaxCount, kMaxCount},
     {"VitalityData", PrefKind::RECORD, 0, "VitalityMgr"},
     {"DailyData", PrefKind::RECORD, 0, "DailyMgr"},
     {"MissionReceiveData", PrefKind::RECORD, 0, "MissionMgr"},

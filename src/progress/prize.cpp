@@ -4,5 +4,5 @@
 #include "progress/data_mgr.h"
 
 void GrantPrize(const Prize& prize) {
-    for (int i = 0; i < 4; ++i) DataMgr::Prop_Count(i + 1, DataMgr::Prop_Count(i + 1) + prize[i]);
+    for (int i = 0; i < 4; ++i) DataMgr::Prop_Count(i + 1, DataMgr::SaturatingAdd(DataMgr::Prop_Count(i + 1), prize[i]));
 }

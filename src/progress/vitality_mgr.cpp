@@ -16,10 +16,16 @@ VitalityMgr::VitalityMgr(platform::Prefs& prefs, const platform::WallClock& wall
     VitalityData def;
     def.lastTimer = TimestampText(Now());
     data = platform::ReadRecord(prefs_, kKey, def);
-    if (!ParseTimestamp(data.lastTimer)) {
+    auto last = ParseTimestamp(data.lastTimer);
+    if (!last || FarFromNow(*last, Now())) {
         // The count is still good; only the period restarts.
-        platform::Log::Always("体力记录时间无法解析，从现在重新计时: " + data.lastTimer);
+        platform::Log::Always("体力记录时间无法使用，从现在重新计时: " + data.lastTimer);
         data.lastTimer = def.lastTimer;
+        Save();
+    }
+    if (data.vitality < 0 || data.vitality > kMaxStored) {
+        platform::Log::Always("体力记录数值超出范围，使用默认值: " + std::to_string(data.vitality));
+        data.vitality = VitalityData{}.vitality;
         Save();
     }
 }
@@ -52,7 +58,7 @@ int VitalityMgr::Vitality() { return Instance ? Instance->data.vitality : 0; }
 
 void VitalityMgr::Vitality(int value) {
     if (!Instance) return;
-    Instance->data.vitality = value;
+    Instance->data.vitality = value < 0 ? 0 : value > kMaxStored ? kMaxStored : value;
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_Vitality();
     Instance->Save();
 }
@@ -69,7 +75,8 @@ void VitalityMgr::UseVitality(int count) {
 
 int VitalityMgr::GetSubMinutes() const {
     auto last = ParseTimestamp(data.lastTimer);
-    if (!last) return 0;
+    // A clock moved far off while playing counts as no time at all, not as years.
+    if (!last || FarFromNow(*last, Now())) return 0;
     return static_cast<int>(ElapsedSeconds(Now(), *last) / 60);
 }
 
@@ -87,6 +94,11 @@ void VitalityMgr::TimerCoroutine() { useCoroutine = true; }
 
 bool VitalityMgr::OnSecond() {
     if (!useCoroutine) return false;
+    if (auto last = ParseTimestamp(data.lastTimer); !last || FarFromNow(*last, Now())) {
+        // The period began at a time that cannot be real (the clock was far off): it starts again.
+        data.lastTimer = TimestampText(Now());
+        Save();
+    }
     if (GetSubMinutes() >= PeriodMinutes()) {
         useCoroutine = false;
         CoroutineCompleted();

@@ -21,6 +21,8 @@ public:
     inline static VitalityMgr* Instance = nullptr;
     // Regeneration runs only while the count is at most kCap - 1.
     static constexpr int kCap = 5;
+    // Videos and gifts may raise the count past the cap; a stored count beyond this is damaged.
+    static constexpr int kMaxStored = 9999;
 
     int minutes = 15;           // length of one regeneration period
     bool useCoroutine = false;  // a regeneration timer is running

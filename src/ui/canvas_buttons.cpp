@@ -160,7 +160,7 @@ void CanvasMgr::BuildButtonTable() {
     t["VitalityReward"] = [this, closeOverlay] {
         Video([this, closeOverlay] {
             closeOverlay();
-            VitalityMgr::Vitality(VitalityMgr::Vitality() + 3);
+            VitalityMgr::Vitality(DataMgr::SaturatingAdd(VitalityMgr::Vitality(), 3));
             Update_Vitality();
         });
     };
