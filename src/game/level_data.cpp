@@ -1,5 +1,8 @@
 // Parsing and checking of the level table and the special layouts.
 // Called by MainScene at load and by LevelMgr.Init.
+// A type error while reading the table names where in the file it is ("/levels/3/kinds_Lv1").
+// The library gives this build of its types its own names, so other files are unaffected.
+#define JSON_DIAGNOSTICS 1
 #include "game/level_data.h"
 
 #include <cmath>

@@ -59,10 +59,12 @@ void DailyMissionItem::Clicked() {
     // so closing the game before confirming loses nothing and cannot pay twice.
     Reward_Param shown = param;
     shown.callback_Confirm = nullptr;
+    {
+        DataMgr::Transaction paid;
+        if (!MissionMgr::Instance->Receive_DailyMission(index)) return;
+        if (param.callback_Confirm) param.callback_Confirm();
+    }
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(shown);
-    DataMgr::Transaction paid;
-    if (!MissionMgr::Instance->Receive_DailyMission(index)) return;
-    if (param.callback_Confirm) param.callback_Confirm();
 }
 
 void DailyMissionItem::Hide() {
@@ -94,11 +96,13 @@ void AchievementItem::Cliked() {
     if (!MissionMgr::Instance) return;
     Reward_Param p;
     p.items = {3, 3, 3, 3};
+    {
+        // Paid with its record in one commit, as a daily mission is.
+        DataMgr::Transaction paid;
+        if (!MissionMgr::Instance->Receive_Achievement(index)) return;
+        GrantPrize(p.items);
+    }
     if (RewardMgr::Instance) RewardMgr::Instance->ShowOtherReward(p);
-    // Paid with its record in one commit, as a daily mission is.
-    DataMgr::Transaction paid;
-    if (!MissionMgr::Instance->Receive_Achievement(index)) return;
-    GrantPrize(p.items);
 }
 
 MissionMgr::MissionMgr(platform::Prefs& prefs, platform::App& app) : prefs_(prefs), app_(app) {

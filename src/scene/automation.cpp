@@ -60,6 +60,22 @@ void Automation::AddEventSource(const std::string& key, std::function<Json()> dr
     eventSources_.emplace_back(key, std::move(drain));
 }
 
+namespace {
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+}  // namespace
+
+std::string Automation::Shorten(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t cut = limit;
+    // Never split a UTF-8 sequence: back up to the start of a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 std::string Automation::ShortenQuotes(const std::string& sentence) {
     std::string out;
     size_t i = 0;
@@ -73,26 +89,12 @@ std::string Automation::ShortenQuotes(const std::string& sentence) {
         size_t end = close == std::string::npos ? sentence.size() : close;
         out.append(sentence, i, open + 1 - i);
         std::string_view quoted(sentence.data() + open + 1, end - open - 1);
-        if (quoted.size() > kMaxQuoted) {
-            size_t cut = kMaxQuoted;
-            // Never split a UTF-8 sequence: back up to the start of a character.
-            while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80) --cut;
-            out.append(quoted.substr(0, cut));
-            out += "\u2026";
-        } else {
-            out.append(quoted);
-        }
+        out += Shorten(quoted);
         if (close == std::string::npos) break;
         out += '"';
         i = close + 1;
     }
-    if (out.size() > kMaxSentence) {
-        size_t cut = kMaxSentence;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-        out.resize(cut);
-        out += "\u2026";
-    }
-    return out;
+    return Shorten(out, kMaxSentence);
 }
 
 Automation::Json Automation::Fail(const std::string& sentence) {
@@ -161,8 +163,15 @@ std::string Automation::HandleLine(const std::string& line) {
         answer = Fail("The line is not a JSON object: it could not be parsed (" + why + ").");
     else
         answer = Handle(*request);
-    if (answer.contains("error") && answer["error"].is_string())
-        answer["error"] = ShortenQuotes(answer["error"].get<std::string>());
+    if (answer.contains("error") && answer["error"].is_string()) {
+        std::string error = answer["error"].get<std::string>();
+        // A long text of the request echoed in the sentence, however it is quoted, is cut.
+        if (request && request->is_object())
+            for (const auto& [key, value] : request->items())
+                for (const std::string* s : {&key, value.is_string() ? value.get_ptr<const std::string*>() : nullptr})
+                    if (s && s->size() > kMaxQuoted) error = ReplaceAll(error, *s, Shorten(*s));
+        answer["error"] = ShortenQuotes(error);
+    }
     // Texts from the game or the store may hold broken UTF-8; the line must still be sent.
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // An error sentence with every quoted stretch (an echo of the request) cut to kMaxQuoted
     // characters and the whole to kMaxSentence, so a huge request never makes a huge answer.
     static std::string ShortenQuotes(const std::string& sentence);
+    // `text` cut to `limit` bytes (at a character's start) with an ellipsis when longer.
+    static std::string Shorten(std::string_view text, size_t limit = kMaxQuoted);
     static constexpr size_t kMaxQuoted = 80;
     static constexpr size_t kMaxSentence = 400;
 

@@ -1,0 +1,179 @@
+// A player who sets the phone's clock back and forth, and a save edited by hand: rewards of a
+// day or a period pay once, countdowns stay within their period, far-off times count as now,
+// and values outside their range or nested too deep are read as damaged (the default).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/record.h"
+#include "progress/box_mgr.h"
+#include "progress/daily_mgr.h"
+#include "progress/data_mgr.h"
+#include "progress/day_key.h"
+#include "progress/gift_mgr.h"
+#include "progress/key_register.h"
+#include "progress/mission_mgr.h"
+#include "progress/prize.h"
+#include "progress/vitality_mgr.h"
+#include "scene/main_scene.h"
+
+namespace {
+using Json = Automation::Json;
+
+// A headless scene on a store prepared by the test, at 2024/10/5 12:00:00.
+struct HostileFixture : ::testing::Test {
+    std::unique_ptr<platform::Prefs> store = platform::Prefs::InMemory();
+    std::unique_ptr<MainScene> scene;
+
+    void Start() {
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        scene = std::make_unique<MainScene>(o, std::move(store));
+        ASSERT_EQ(scene->startError, "");
+        Step(3.0);  // past the loading screen
+    }
+    Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
+    void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
+    // Moves the wall clock and lets the once-a-second day watches see it.
+    void Clock(double seconds) {
+        ASSERT_EQ(Ask({{"cmd", "clock"}, {"advance", seconds}})["ok"], true);
+        Step(1.5);
+    }
+    static int Props() {
+        int sum = 0;
+        for (int i = 1; i <= 4; ++i) sum += DataMgr::Prop_Count(i);
+        return sum;
+    }
+};
+
+TEST_F(HostileFixture, AClockSetBackAndForwardPaysNoDailyRewardTwice) {
+    Start();
+    MissionMgr& missions = *scene->missionMgr;
+    DailyMgr& daily = *scene->dailyMgr;
+    int props = Props();
+    missions.daily_Items[0].Clicked();
+    daily.GetDailyReward(false);
+    props += 1 + 2;
+    ASSERT_EQ(Props(), props);
+
+    for (double move : {-86400.0, 86400.0}) {
+        SCOPED_TRACE(move < 0 ? "a day back" : "forward again");
+        Clock(move);
+        missions.daily_Items[0].Clicked();
+        daily.GetDailyReward(false);
+        EXPECT_FALSE(DailyMgr::DailyReward());
+        EXPECT_EQ(Props(), props);
+    }
+    // A real new day still brings a new set and the next sign-in.
+    Clock(86400.0);
+    EXPECT_TRUE(DailyMgr::DailyReward());
+    missions.daily_Items[0].Clicked();
+    daily.GetDailyReward(false);
+    EXPECT_EQ(Props(), props + 1 + 2);
+}
+
+TEST_F(HostileFixture, TheTimedGiftPaysOncePerPeriodAndItsCountdownStaysWithinIt) {
+    Start();
+    GiftMgr& gift = *scene->giftMgr;
+    Clock(5 * 60);
+    gift.CheckGiftState();
+    ASSERT_TRUE(gift.Show);
+    // Set back 10 minutes inside the period: the countdown never shows more than its window.
+    Clock(-10 * 60);
+    gift.CheckGiftState();
+    EXPECT_LE(gift.GetDurSeconds(), GiftMgr::kWindowSeconds);
+    Step(0.2);
+    EXPECT_LE(gift.timerText, "15:00");
+
+    int props = Props();
+    gift.Receive_Gift();
+    ASSERT_EQ(Props(), props + 8);
+    props += 8;
+    // Set back 36 minutes after claiming: no new period, nothing paid.
+    Clock(-36 * 60);
+    gift.CheckGiftState();
+    EXPECT_FALSE(gift.Show);
+    EXPECT_TRUE(DataMgr::GiftReceived());
+    // The next period really comes once the clock passes it.
+    Clock(46 * 60 + GiftMgr::kPeriodSeconds);  // 35 minutes after the period began
+    gift.CheckGiftState();
+    EXPECT_TRUE(gift.Show);
+}
+
+TEST_F(HostileFixture, FarOffStoredTimesCountAsNowAndTheClockStaysInReadableYears) {
+    platform::WriteRecord(*store, "VitalityData", VitalityData{2, "3000/1/1 0:00:00"});
+    store->SetString(GiftMgr::kKey, "2999/1/1 0:00:00");
+    store->SetInt("GiftReceived", 1);
+    Start();
+    const std::string now = TimestampText(scene->app.wall.Now(scene->app.clock.RealTime()));
+    const auto v = platform::ReadRecord<VitalityData>(*scene->prefs, "VitalityData");
+    EXPECT_EQ(v.vitality, 2);
+    EXPECT_LE(ElapsedSeconds(*ParseTimestamp(v.lastTimer), *ParseTimestamp(now)), 5) << v.lastTimer;
+    // The gift's period restarts now, already taken: it is not offered a second time.
+    EXPECT_FALSE(scene->giftMgr->Show);
+    EXPECT_TRUE(DataMgr::GiftReceived());
+    Clock(scene->vitalityMgr->minutes * 60 + 2);
+    EXPECT_EQ(VitalityMgr::Vitality(), 3);
+
+    // The clock command refuses what the game's dates cannot hold.
+    for (const Json& bad : {Json{{"cmd", "clock"}, {"advance", -1e11}}, Json{{"cmd", "clock"}, {"advance", 3e11}},
+                            Json{{"cmd", "clock"}, {"now", "10000/1/1 0:00:00"}},
+                            Json{{"cmd", "clock"}, {"now", "0/1/1 0:00:00"}}}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_EQ(Ask(bad)["ok"], false);
+    }
+    EXPECT_EQ(Ask({{"cmd", "clock"}, {"now", "9999/12/31 23:00:00"}})["ok"], true);
+}
+
+TEST_F(HostileFixture, StoredValuesOutsideTheirRangeReadAsDamagedAndCountersSaturate) {
+    store->SetInt("Prop1_Count", INT_MAX);
+    store->SetInt("TotalStars", -5);
+    store->SetInt("LevelUnlocks", 0);
+    store->SetString("VitalityData", R"({"vitality":2147483647,"lastTimer":"2024/10/5 11:00:00"})");
+    store->SetString("BoxData", R"({"levelCount":1e300,"starCount":3})");
+    // A record nested far deeper than any the game writes.
+    store->SetString("DailyData", "{\"dates\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    Start();
+    EXPECT_EQ(DataMgr::Prop1_Count(), 1);
+    EXPECT_EQ(DataMgr::TotalStars(), 0);
+    EXPECT_EQ(DataMgr::Level_Unlocks(), 1);
+    EXPECT_EQ(VitalityMgr::Vitality(), VitalityData{}.vitality);
+    EXPECT_EQ(scene->boxMgr->data.levelCount, 0);
+    EXPECT_TRUE(DailyMgr::DailyReward());
+    bool logged = false;
+    for (const auto& line : platform::Log::Drain()) logged = logged || line.find("Prop1_Count") != std::string::npos;
+    EXPECT_TRUE(logged) << "a damaged value is reported in the log";
+
+    DataMgr::Prop1_Count(kMaxCount - 1);
+    GrantPrize({5, 0, 0, 0});
+    EXPECT_EQ(DataMgr::Prop1_Count(), kMaxCount);
+    VitalityMgr::Vitality(INT_MAX);
+    VitalityMgr::Vitality(DataMgr::SaturatingAdd(VitalityMgr::Vitality(), 3));
+    EXPECT_EQ(VitalityMgr::Vitality(), VitalityMgr::kMaxStored);
+    EXPECT_EQ(DataMgr::SaturatingAdd(INT_MAX, 3), INT_MAX);
+    EXPECT_EQ(DataMgr::SaturatingAdd(INT_MIN, -3), INT_MIN);
+}
+
+TEST_F(HostileFixture, HugeOrDeepProtocolLinesGetShortErrorAnswers) {
+    Start();
+    const std::string deep = "{\"cmd\":" + std::string(110000, '[') + std::string(110000, ']') + "}";
+    Json answer = Json::parse(scene->automation.HandleLine(deep));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("nested deeper"), std::string::npos) << answer.dump();
+
+    const std::string name(10 * 1000 * 1000, 'B');
+    for (const Json& request : {Json{{"cmd", "click"}, {"button", name}}, Json{{"cmd", name}},
+                                Json{{"cmd", "pointer"}, {"action", name}, {"x", 1}, {"y", 1}}}) {
+        const std::string line = scene->automation.HandleLine(request.dump());
+        Json j = Json::parse(line);
+        EXPECT_EQ(j["ok"], false);
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+        EXPECT_NE(j["error"].get<std::string>().find(std::string(80, 'B')), std::string::npos);
+    }
+    // The session goes on.
+    EXPECT_EQ(Ask({{"cmd", "state"}})["ok"], true);
+}
+
+}  // namespace
