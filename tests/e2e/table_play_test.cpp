@@ -161,14 +161,8 @@ struct TablePlay : ::testing::Test {
             return 0;
         }
         std::vector<Seen> seen = Pickable(s);
-        // The heap may still shift as the first tiles of a meld leave it; a tile covered for a
-        // moment is tried again once the heap has settled.
         auto tap = [&](int id) {
             Json a = Ask({{"cmd", "tap"}, {"tile", id}});
-            for (int retry = 0; retry < 4 && a["picked"] != id; ++retry) {
-                Step(0.5);
-                a = Ask({{"cmd", "tap"}, {"tile", id}});
-            }
             EXPECT_EQ(a["picked"], id) << a.dump() << " bar " << State()["bar"].dump();
         };
         for (const auto& m : plan) {
