@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/lifecycle.h"
 #include "platform/prefs.h"
@@ -78,7 +81,7 @@ void Play(WindowedStyleSession& s) {
 }  // namespace
 
 TEST(SessionRecord, WindowedStyleSessionReplaysToTheIdenticalState) {
-    const fs::path record = fs::temp_directory_path() / "quorbel_record_windowed.jsonl";
+    const fs::path record = fs::temp_directory_path() / ("quorbel_record_windowed_" + std::to_string(::getpid()) + ".jsonl");
     Json live;
     {
         WindowedStyleSession s(record.string());
@@ -95,7 +98,7 @@ TEST(SessionRecord, WindowedStyleSessionReplaysToTheIdenticalState) {
 }
 
 TEST(SessionRecord, ACutRecordReplaysToItsLastWholeFrame) {
-    const fs::path record = fs::temp_directory_path() / "quorbel_record_cut.jsonl";
+    const fs::path record = fs::temp_directory_path() / ("quorbel_record_cut_" + std::to_string(::getpid()) + ".jsonl");
     Json atCut;
     uintmax_t cutAt = 0;
     {
