@@ -135,7 +135,7 @@ std::optional<glm::vec2> TileMgr::Find_HitPoint(TileItem* tile) const {
                                   f.v * (sv * glm::dot(glm::abs(f.v), half));
                 glm::vec3 p = glm::vec3(world * glm::vec4(local, 1.0f));
                 platform::ScreenPoint sp = camera_.WorldToScreen(p);
-                if (!sp.inFront || !platform::CanvasMapping::InsideCanvas(sp.canvas)) continue;
+                if (!sp.inFront || !camera_.InsideCanvas(sp.canvas)) continue;
                 platform::Ray ray = camera_.ScreenPointToRay(sp.canvas);
                 auto hit = physics_.Raycast(ray.origin, ray.direction, kRayLength, layerMask);
                 if (hit && TileItem::FromNode(hit->node) == tile) return sp.canvas;

@@ -46,15 +46,15 @@ ScreenPoint Camera::WorldToScreen(const glm::vec3& world) const {
     float t = std::tan(glm::radians(fieldOfView) * 0.5f);
     float ndcX = local.x / (z * t * aspect);
     float ndcY = local.y / (z * t);
-    out.canvas = {(ndcX * 0.5f + 0.5f) * kCanvasWidth, (0.5f - ndcY * 0.5f) * kCanvasHeight};
+    out.canvas = {(ndcX * 0.5f + 0.5f) * canvasSize.x, (0.5f - ndcY * 0.5f) * canvasSize.y};
     return out;
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& canvas) const {
     Pose p = PoseOf(node_);
     float t = std::tan(glm::radians(fieldOfView) * 0.5f);
-    float ndcX = canvas.x / kCanvasWidth * 2.0f - 1.0f;
-    float ndcY = 1.0f - canvas.y / kCanvasHeight * 2.0f;
+    float ndcX = canvas.x / canvasSize.x * 2.0f - 1.0f;
+    float ndcY = 1.0f - canvas.y / canvasSize.y * 2.0f;
     glm::vec3 local(ndcX * t * aspect, ndcY * t, 1.0f);
     Ray r;
     r.origin = p.position + p.rotation * (local * nearClip);
@@ -62,10 +62,11 @@ Ray Camera::ScreenPointToRay(const glm::vec2& canvas) const {
     return r;
 }
 
-void CanvasMapping::SetWindowSize(int windowWidth, int windowHeight) {
+void CanvasMapping::SetWindowSize(int windowWidth, int windowHeight, glm::vec2 canvas) {
     float w = (float)std::max(windowWidth, 1), h = (float)std::max(windowHeight, 1);
-    scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
-    offset = {(w - kCanvasWidth * scale) * 0.5f, (h - kCanvasHeight * scale) * 0.5f};
+    canvasSize = canvas;
+    scale = std::min(w / canvas.x, h / canvas.y);
+    offset = {(w - canvas.x * scale) * 0.5f, (h - canvas.y * scale) * 0.5f};
 }
 
 }  // namespace platform

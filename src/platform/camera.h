@@ -34,6 +34,15 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     float aspect = kCanvasWidth / kCanvasHeight;
+    // The canvas the picture fills (the screen fit); the aspect follows it.
+    glm::vec2 canvasSize = kCanvasSize;
+    void SetCanvasSize(glm::vec2 size) {
+        canvasSize = size;
+        aspect = size.x / size.y;
+    }
+    bool InsideCanvas(const glm::vec2& canvas) const {
+        return canvas.x >= 0 && canvas.y >= 0 && canvas.x <= canvasSize.x && canvas.y <= canvasSize.y;
+    }
 
     ScreenPoint WorldToScreen(const glm::vec3& world) const;
     // The ray starts on the near plane.
@@ -52,17 +61,20 @@ private:
 // Where the canvas sits in a window: scaled to fit, centred, bars on the long sides.
 struct CanvasMapping {
     CanvasMapping() = default;
-    CanvasMapping(int windowWidth, int windowHeight) { SetWindowSize(windowWidth, windowHeight); }
-    void SetWindowSize(int windowWidth, int windowHeight);
+    CanvasMapping(int windowWidth, int windowHeight, glm::vec2 canvas = kCanvasSize) {
+        SetWindowSize(windowWidth, windowHeight, canvas);
+    }
+    void SetWindowSize(int windowWidth, int windowHeight, glm::vec2 canvas = kCanvasSize);
 
     glm::vec2 offset{0.0f};  // window pixels of the canvas's top-left corner
     float scale = 1.0f;      // window pixels per canvas pixel
-    glm::vec2 Size() const { return {kCanvasWidth * scale, kCanvasHeight * scale}; }
+    glm::vec2 canvasSize = kCanvasSize;
+    glm::vec2 Size() const { return canvasSize * scale; }
 
     glm::vec2 WindowToCanvas(const glm::vec2& window) const { return (window - offset) / scale; }
     glm::vec2 CanvasToWindow(const glm::vec2& canvas) const { return canvas * scale + offset; }
-    static bool InsideCanvas(const glm::vec2& canvas) {
-        return canvas.x >= 0 && canvas.y >= 0 && canvas.x <= kCanvasWidth && canvas.y <= kCanvasHeight;
+    bool InsideCanvas(const glm::vec2& canvas) const {
+        return canvas.x >= 0 && canvas.y >= 0 && canvas.x <= canvasSize.x && canvas.y <= canvasSize.y;
     }
 };
 

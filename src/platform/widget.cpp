@@ -46,7 +46,7 @@ float Widget::EffectiveAlpha() const {
 }
 
 Rect Widget::LayoutRect() const {
-    Rect p = parent_ ? parent_->LayoutRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
+    Rect p = parent_ ? parent_->LayoutRect() : Rect{0, 0, canvasSize_.x, canvasSize_.y};
     glm::vec2 a0{p.x + anchorMin.x * p.w, p.y + anchorMin.y * p.h};
     glm::vec2 a1{p.x + anchorMax.x * p.w, p.y + anchorMax.y * p.h};
     glm::vec2 sz = (a1 - a0) + size;
@@ -74,8 +74,15 @@ Rect Widget::CanvasRect() const {
 
 glm::vec2 Widget::CanvasScale() const { return CanvasTransform().scale; }
 
+glm::vec2 Widget::CanvasSize() const {
+    const Widget* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->canvasSize_;
+}
+
 Rect Widget::ClipRect() const {
-    Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+    const glm::vec2 size = CanvasSize();
+    Rect clip{0, 0, size.x, size.y};
     for (const Widget* w = parent_; w; w = w->parent_)
         if (w->kind_ == WidgetKind::Scroll) clip = clip.Intersect(w->CanvasRect());
     return clip;

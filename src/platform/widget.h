@@ -75,6 +75,11 @@ public:
     Rect LayoutRect() const;
     Transform CanvasTransform() const;  // maps this widget's layout space to the canvas
 
+    // The canvas the tree is laid out in: set on the topmost widget (the screen fit), the
+    // reference 1080 x 1920 unless set.
+    void SetCanvasSize(glm::vec2 size) { canvasSize_ = size; }
+    glm::vec2 CanvasSize() const;
+
     // The part of the canvas this widget may draw in and take touches in: the intersection of
     // the viewports of the scroll views above it (the whole canvas outside any).
     Rect ClipRect() const;
@@ -143,6 +148,7 @@ private:
     Widget* parent_ = nullptr;
     std::vector<std::unique_ptr<Widget>> children_;
     uint64_t revision_ = 0;
+    glm::vec2 canvasSize_{kCanvasWidth, kCanvasHeight};
     void BumpRevision();
 };
 

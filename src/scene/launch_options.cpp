@@ -4,6 +4,7 @@
 #include "platform/device_storage.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -65,6 +66,16 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
             if (o.dataDir.empty()) { r.error = "--data-dir needs a folder"; return r; }
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                r.error = "--window needs a size like 540x1200 (64 to 8192 each), not \"" + v + "\"";
+                return r;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--channel") {
             if (!value(o.channel)) return r;
             if (o.channel.empty()) { r.error = "--channel needs a name"; return r; }
@@ -136,6 +147,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
                            o.bots.reportDir != AutoplayOptions().reportDir || !o.bots.progress;
     if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
     else if (o.headless && o.gles) r.error = "--gles picks the window's GL context: drop --headless";
+    else if (o.headless && o.windowWidth > 0) r.error = "--window needs a window (drop --headless)";
     else if (botOption && !o.autoplay) r.error = "--levels, --runs, --skill, --jobs, --report and the like go with --autoplay";
     else if (!o.replayFile.empty() && (o.autoplay || o.automate || !o.recordFile.empty()))
         r.error = "--replay plays a record back on its own: drop --autoplay, --automate and --record";
@@ -157,6 +169,7 @@ std::string LaunchUsage() {
            "  --channel NAME         the distribution channel the desktop host reports\n"
            "  --fullscreen           windowed play on the whole screen\n"
            "  --gles                 draw on an OpenGL ES 3.0 context, as a phone does\n"
+           "  --window WxH           the window's size in points (default 540x960); any shape\n"
            "  --record FILE          write everything the session consumes to FILE (JSON lines)\n"
            "  --replay FILE          play a recorded session back headless, print its last state\n"
            "  --autoplay             bots play levels headless and write a report:\n"

@@ -27,6 +27,7 @@ struct LaunchOptions {
     bool automate = false;
     bool fullscreen = false;
     bool gles = false;  // windowed play on an OpenGL ES 3.0 context, as on a phone
+    int windowWidth = 0, windowHeight = 0;  // --window WxH; 0 = the default portrait window
     bool cheats = false;
     bool showVersion = false;
     bool showHelp = false;

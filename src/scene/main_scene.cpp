@@ -187,6 +187,7 @@ bool MainScene::Build() {
         return false;
     }
     lifecycle = std::make_unique<AppLifecycle>(*this);
+    lifecycle->refit = [this](int w, int h) { FitScreen(w, h); };
     GuideMgr::Guiding = false;
     DataMgr::Level_Lv = 0;
 

@@ -113,9 +113,14 @@ public:
     // (tiles, ingots), whose active nodes are the ones in use.
     std::vector<platform::Node*> DrawRoots() const;
 
+    // Fits the canvas, the camera and the slot bar's buttons to a screen of w x h (pixels or
+    // points: only the shape counts). At start and on every resize or rotation (screen_fit.cpp).
+    void FitScreen(int w, int h);
+
 private:
     bool Build();
     void BuildTable();
     void Begin();
     void DestroyManagers();
+    float designFov_[2] = {0.0f, 0.0f};  // the table's and the arcade's, before any fit
 };

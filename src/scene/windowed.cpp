@@ -56,11 +56,11 @@ bool InView(const platform::Camera& camera, const glm::mat4& world) {
     const platform::ScreenPoint sp = camera.WorldToScreen(centre);
     if (sp.depth < -radius) return false;  // wholly behind the camera
     if (sp.depth <= radius) return true;   // around the camera: keep it
-    const float pixelsPerUnit = platform::kCanvasHeight /
+    const float pixelsPerUnit = camera.canvasSize.y /
                                 (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) * sp.depth);
     const float m = radius * pixelsPerUnit;
-    return sp.canvas.x > -m && sp.canvas.y > -m && sp.canvas.x < platform::kCanvasWidth + m &&
-           sp.canvas.y < platform::kCanvasHeight + m;
+    return sp.canvas.x > -m && sp.canvas.y > -m && sp.canvas.x < camera.canvasSize.x + m &&
+           sp.canvas.y < camera.canvasSize.y + m;
 }
 }  // namespace
 
@@ -97,7 +97,9 @@ void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
 
 void BuildOverlay(const WindowedSources& sources, DrawList& list) {
     list.Clear();
-    if (sources.overlay) platform::render::DrawWidgets(*sources.overlay, list);
+    if (!sources.overlay) return;
+    list.canvasSize = sources.overlay->CanvasSize();
+    platform::render::DrawWidgets(*sources.overlay, list);
 }
 
 std::unique_ptr<WindowedView> WindowedView::Create(const platform::render::WindowOptions& options,
@@ -118,11 +120,11 @@ bool WindowedView::PumpEvents(platform::Input* input, platform::Lifecycle* lifec
         if (e.type == SDL_QUIT) quit_ = true;
         if (lifecycle) lifecycle->HandleSdlEvent(e);
         if (!input) continue;
-        // Mouse and finger positions are window points: map them through the letterbox of the
-        // window's current size, which follows every resize.
+        // Mouse and finger positions are window points: map them onto the canvas the last
+        // frame showed (the screen fit's, which follows every resize).
         int w = 0, h = 0;
         SDL_GetWindowSize(static_cast<SDL_Window*>(window_->NativeHandle()), &w, &h);
-        input->SetCanvasMapping(platform::CanvasMapping(w, h));
+        input->SetCanvasMapping(platform::CanvasMapping(w, h, list_.canvasSize));
         input->HandleSdlEvent(e);
     }
     return !quit_;
@@ -131,6 +133,7 @@ bool WindowedView::PumpEvents(platform::Input* input, platform::Lifecycle* lifec
 void WindowedView::Render(const WindowedSources& sources) {
     BuildSceneFrame(sources, frame_);
     BuildOverlay(sources, list_);
+    renderer_->SetCanvasSize(list_.canvasSize);
     renderer_->BeginFrame();
     renderer_->DrawScene(frame_);
     renderer_->DrawOverlay(list_);
@@ -190,6 +193,10 @@ int RunWindowed(const LaunchOptions& options) {
     platform::render::WindowOptions wo;
     wo.fullscreen = options.fullscreen;
     if (options.gles) wo.gles = true;
+    if (options.windowWidth > 0) {
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+    }
     std::string error;
     std::unique_ptr<WindowedView> view = WindowedView::Create(wo, &error);
     if (!view) {
@@ -212,6 +219,11 @@ int RunWindowed(const LaunchOptions& options) {
     }
     MainScene& scene = *opened.scene;
     RegisterWindowedAutomation(scene, *view);
+    {
+        int w = 0, h = 0;
+        view->Window().DrawableSize(w, h);
+        scene.FitScreen(w, h);
+    }
     bool closed = false;
     // Every frame that runs is shown, the frames of an automation "step" included.
     scene.app.render = [&] {

@@ -52,5 +52,6 @@ float AdaptiveTool::OffsetY(float screenWidth, float screenHeight) {
 }
 
 void AdaptiveTool::Apply(platform::Widget& element, float screenWidth, float screenHeight) {
-    element.position = {0.0f, OffsetY(screenWidth, screenHeight)};
+    // The offset is upward-positive (anchored y); the canvas runs down, so the element moves down.
+    element.position = {0.0f, -OffsetY(screenWidth, screenHeight)};
 }

@@ -22,6 +22,7 @@
 #include "ui/message_mgr.h"
 #include "ui/project_data.h"
 #include "ui/reward_mgr.h"
+#include "ui/screen_fit.h"
 #include "ui/shake_tip_item.h"
 #include "ui/sound_mgr.h"
 #include "ui/transition_item.h"
@@ -38,6 +39,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
         recorder_ = dynamic_cast<platform::RecordingAudio*>(audio_.get());
     }
     AddError(platform::LoadUiFolder(dataDir + "/ui", canvas.Root()));
+    AnchorForScreenShapes(canvas.Root());
 
     platform::Resources res(dataDir);
     const auto lang = res.LoadText("My/lang");

@@ -77,8 +77,8 @@ TEST(CanvasMapping, LetterboxesWideAndTallWindows) {
     }
     // A click on the bar beside the canvas lies outside it.
     CanvasMapping wide(1920, 1080);
-    EXPECT_FALSE(CanvasMapping::InsideCanvas(wide.WindowToCanvas({100, 500})));
-    EXPECT_TRUE(CanvasMapping::InsideCanvas(wide.WindowToCanvas({960, 500})));
+    EXPECT_FALSE(wide.InsideCanvas(wide.WindowToCanvas({100, 500})));
+    EXPECT_TRUE(wide.InsideCanvas(wide.WindowToCanvas({960, 500})));
 }
 
 }  // namespace

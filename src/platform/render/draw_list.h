@@ -11,6 +11,7 @@ namespace platform::render {
 
 inline constexpr float kCanvasWidth = 1080.0f;
 inline constexpr float kCanvasHeight = 1920.0f;
+inline constexpr glm::vec2 kCanvasSize{kCanvasWidth, kCanvasHeight};
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
@@ -67,6 +68,8 @@ public:
     void HoleMask(Rect hole, glm::vec4 shade, float radius = 0.0f);
 
     void Clear() { commands_.clear(); }
+    // The canvas the primitives are given in (the screen fit's; kept across Clear).
+    glm::vec2 canvasSize = kCanvasSize;
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
 private:

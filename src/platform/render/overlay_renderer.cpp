@@ -21,6 +21,7 @@ layout(location = 0) in vec4 aPosUv;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec4 aShape;
 layout(location = 3) in vec4 aExtra;
+uniform vec2 uCanvas;  // canvas pixels across and down
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
@@ -30,7 +31,7 @@ void main() {
     vColor = aColor;
     vShape = aShape;
     vExtra = aExtra;
-    gl_Position = vec4(aPosUv.x / 1080.0 * 2.0 - 1.0, 1.0 - aPosUv.y / 1920.0 * 2.0, 0.0, 1.0);
+    gl_Position = vec4(aPosUv.x / uCanvas.x * 2.0 - 1.0, 1.0 - aPosUv.y / uCanvas.y * 2.0, 0.0, 1.0);
 }
 )";
 
@@ -175,15 +176,16 @@ void OverlayRenderer::ApplyClip(const Viewport& vp) {
         return;
     }
     const Rect& r = clips_.back();
-    float sx = float(vp.w) / kCanvasWidth, sy = float(vp.h) / kCanvasHeight;
+    float sx = float(vp.w) / canvas_.x, sy = float(vp.h) / canvas_.y;
     int x0 = vp.x + int(std::floor(r.x * sx)), x1 = vp.x + int(std::ceil((r.x + r.w) * sx));
-    int y0 = vp.y + int(std::floor((kCanvasHeight - r.y - r.h) * sy));
-    int y1 = vp.y + int(std::ceil((kCanvasHeight - r.y) * sy));
+    int y0 = vp.y + int(std::floor((canvas_.y - r.y - r.h) * sy));
+    int y1 = vp.y + int(std::ceil((canvas_.y - r.y) * sy));
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
     drawCalls_ = 0;
+    canvas_ = list.canvasSize;
     clips_.clear();
     verts_.clear();
     boundTex_ = white_;
@@ -196,9 +198,10 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
     glScissor(vp.x, vp.y, vp.w, vp.h);
     shader_.Use();
     glUniform1i(shader_.Uniform("uTex"), 0);
+    glUniform2f(shader_.Uniform("uCanvas"), canvas_.x, canvas_.y);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
-    const float pixelScale = float(vp.h) / kCanvasHeight;
+    const float pixelScale = float(vp.h) / canvas_.y;
 
     for (const DrawCommand& c : list.Commands()) {
         const Rect& r = c.rect;
@@ -271,7 +274,7 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 break;
             case DrawCommand::Type::HoleMask: {
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-                Quad(0, 0, kCanvasWidth, kCanvasHeight, 0, 0, 1, 1, c.color, r, rad, kModeHole, 0);
+                Quad(0, 0, canvas_.x, canvas_.y, 0, 0, 1, 1, c.color, r, rad, kModeHole, 0);
                 break;
             }
         }

@@ -52,6 +52,7 @@ private:
     std::vector<GLuint> textures_;
     std::vector<Vertex> verts_;
     std::vector<Rect> clips_;
+    glm::vec2 canvas_ = kCanvasSize;  // of the list being drawn
     std::vector<GlyphQuad> glyphQuads_;
     std::unique_ptr<TextAtlas> text_;
     int drawCalls_ = 0;

@@ -68,7 +68,7 @@ void Renderer::BeginFrame() {
     w = std::max(w, 1);
     h = std::max(h, 1);
     EnsureTarget(w, h);
-    canvas_ = LetterboxCanvas(w, h);
+    canvas_ = LetterboxCanvas(w, h, canvasSize_);
     stats_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, w, h);

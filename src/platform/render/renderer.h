@@ -45,6 +45,8 @@ public:
 
     const FrameStats& Stats() const { return stats_; }
     Viewport CanvasViewport() const { return canvas_; }
+    // The canvas the frame shows (the screen fit's); from the next BeginFrame on.
+    void SetCanvasSize(glm::vec2 size) { canvasSize_ = size; }
     // Pictures for DrawList::Image (0 on failure).
     int CreateTexture(int width, int height, const unsigned char* rgba);
     int LoadTexture(const std::string& path);
@@ -61,6 +63,7 @@ private:
     int samples_ = 4;
     int targetW_ = 0, targetH_ = 0;
     Viewport canvas_;
+    glm::vec2 canvasSize_{1080.0f, 1920.0f};
     FrameStats stats_;
 };
 

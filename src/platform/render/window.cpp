@@ -11,12 +11,12 @@
 
 namespace platform::render {
 
-Viewport LetterboxCanvas(int drawableW, int drawableH) {
+Viewport LetterboxCanvas(int drawableW, int drawableH, glm::vec2 canvas) {
     Viewport v;
     if (drawableW <= 0 || drawableH <= 0) return v;
-    float scale = std::min(float(drawableW) / kCanvasWidth, float(drawableH) / kCanvasHeight);
-    v.w = std::max(1, int(std::lround(kCanvasWidth * scale)));
-    v.h = std::max(1, int(std::lround(kCanvasHeight * scale)));
+    float scale = std::min(float(drawableW) / canvas.x, float(drawableH) / canvas.y);
+    v.w = std::max(1, int(std::lround(canvas.x * scale)));
+    v.h = std::max(1, int(std::lround(canvas.y * scale)));
     v.x = (drawableW - v.w) / 2;
     v.y = (drawableH - v.h) / 2;
     return v;

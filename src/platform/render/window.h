@@ -29,8 +29,9 @@ struct Viewport {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The largest rectangle of the canvas aspect that fits in a drawable of w x h, centred.
-Viewport LetterboxCanvas(int drawableW, int drawableH);
+// The largest rectangle of the canvas aspect that fits in a drawable of w x h, centred. With the
+// screen fit's canvas (ExpandedCanvas of the drawable) it is the whole drawable.
+Viewport LetterboxCanvas(int drawableW, int drawableH, glm::vec2 canvas = {1080.0f, 1920.0f});
 
 class Window {
 public:

@@ -1,0 +1,123 @@
+// Screens of every shape: the anchoring moves nothing on the reference canvas; on a tall phone
+// and a tablet every screen fills the canvas, nothing a player needs leaves it, the slot bar
+// keeps its place above the bottom buttons and the picker still hits what it shows.
+#include <functional>
+
+#include "board/tile_mgr.h"
+#include "platform/widget_loader.h"
+#include "platform/widget_input.h"
+#include "ui/project_data.h"
+#include "ui/screen_fit.h"
+#include "ui_fixture.h"
+
+namespace {
+void Walk(platform::Widget& w, const std::function<void(platform::Widget&)>& f) {
+    f(w);
+    for (auto& c : w.Children()) Walk(*c, f);
+}
+}  // namespace
+
+TEST(ScreenShapes, AnchoringKeepsEveryRectOnTheReferenceCanvas) {
+    platform::Canvas plain, anchored;
+    ASSERT_EQ(platform::LoadUiFolder(std::string(QUORBEL_SOURCE_DATA_DIR) + "/ui", plain.Root()), "");
+    ASSERT_EQ(platform::LoadUiFolder(std::string(QUORBEL_SOURCE_DATA_DIR) + "/ui", anchored.Root()), "");
+    AnchorForScreenShapes(anchored.Root());
+    std::vector<platform::Rect> before;
+    Walk(plain.Root(), [&](platform::Widget& w) { before.push_back(w.CanvasRect()); });
+    size_t i = 0, moved = 0;
+    Walk(anchored.Root(), [&](platform::Widget& w) {
+        const platform::Rect r = w.CanvasRect(), b = before[i++];
+        if (std::abs(r.x - b.x) + std::abs(r.y - b.y) + std::abs(r.w - b.w) + std::abs(r.h - b.h) > 0.01f) {
+            ++moved;
+            ADD_FAILURE() << w.Path() << " moved";
+        }
+    });
+    EXPECT_EQ(moved, 0u);
+}
+
+TEST(ScreenShapes, TheCanvasGrowsAlongTheLongerSide) {
+    const std::pair<glm::vec2, glm::vec2> cases[] = {
+        {{1080, 1920}, {1080, 1920}},  // 9:16
+        {{1080, 2400}, {1080, 2400}},  // 9:20
+        {{540, 1200}, {1080, 2400}},
+        {{1536, 2048}, {1440, 1920}},  // 3:4
+        {{1920, 1080}, {3413.33f, 1920}},
+    };
+    for (auto [screen, canvas] : cases) {
+        const glm::vec2 c = platform::ExpandedCanvas(screen.x, screen.y);
+        EXPECT_NEAR(c.x, canvas.x, 0.01f) << screen.x << "x" << screen.y;
+        EXPECT_NEAR(c.y, canvas.y, 0.01f) << screen.x << "x" << screen.y;
+    }
+}
+
+struct ShapeFixture : UiFixture {
+    // Every visible button of the screen lies on the canvas.
+    void ExpectButtonsOnCanvas(const char* what) {
+        const glm::vec2 canvas = scene->ui->canvas.Root().CanvasSize();
+        Walk(scene->ui->canvas.Root(), [&](platform::Widget& w) {
+            if (w.Kind() != platform::WidgetKind::Button || !w.Visible()) return;
+            // What a scroll view shows of it (the rest is scrolled away, not off screen).
+            const platform::Rect r = w.CanvasRect().Intersect(w.ClipRect());
+            if (r.w <= 0 || r.h <= 0) return;
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.Right() <= canvas.x + 0.5f && r.Bottom() <= canvas.y + 0.5f)
+                << what << ": " << w.Path() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " on "
+                << canvas.x << "x" << canvas.y;
+        });
+    }
+    // Distance of the slot bar's middle above the canvas's bottom edge.
+    float BarAboveBottom() {
+        const auto& slots = scene->sceneData.slots;
+        const glm::vec3 middle = (slots.front() + slots[5]) * 0.5f;
+        return scene->camera.canvasSize.y - scene->camera.WorldToScreen(middle).canvas.y;
+    }
+};
+
+TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
+    DataMgr::Level_Unlocks(12);
+    C().Show_Menu();
+    const float reference = BarAboveBottom();
+    const std::pair<int, int> shapes[] = {{1080, 2400}, {1536, 2048}, {1080, 1920}};
+    for (auto [w, h] : shapes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        scene->FitScreen(w, h);
+        const glm::vec2 canvas = platform::ExpandedCanvas(float(w), float(h));
+        EXPECT_EQ(scene->ui->canvas.Root().CanvasSize(), canvas);
+        EXPECT_EQ(scene->camera.canvasSize, canvas);
+        ExpectButtonsOnCanvas("menu");
+        // The prop buttons stay at the bottom edge and the top bar at the top.
+        EXPECT_NEAR(W("Game/Props/Prop_1")->CanvasRect().Bottom(), canvas.y - 40.0f, 1.0f);
+        EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().y, 0.0f, 0.5f);
+        EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().w, canvas.x, 0.5f);
+        EXPECT_NEAR(BarAboveBottom(), reference, 2.0f) << "the slot bar keeps its place over the props";
+    }
+    scene->FitScreen(1080, 2400);
+    ASSERT_EQ(Click("LevelMode"), "");
+    Step(3.0);
+    ASSERT_EQ(Click("RuleClose"), "");
+    Step(3.0);
+    ExpectButtonsOnCanvas("level");
+    // The picker hits what the taller picture shows: a tap through the automation layer picks.
+    const Json st = Ask(R"({"cmd":"state"})");
+    int picked = 0, tried = 0;
+    for (const auto& t : st["tiles"]) {
+        if (t["visible"] != true || tried >= 3) continue;
+        ++tried;
+        const Json a = Ask(R"({"cmd":"tap","tile":)" + std::to_string(t["id"].get<int>()) + "}");
+        picked += !a["picked"].is_null();
+        const float y = t["screen"][1];
+        EXPECT_GT(y, 1920.0f * 0.1f);
+        EXPECT_LT(y, 2400.0f);
+        Step(0.4);
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_EQ(picked, tried);
+}
+
+// The tall-phone element offset moves it down on the canvas (which runs down), never up.
+TEST(ScreenShapes, TheAdaptiveElementMovesDownOnTallScreens) {
+    platform::Widget element;
+    AdaptiveTool::Apply(element, 900, 1950);
+    EXPECT_EQ(element.position.y, 60.0f);
+    AdaptiveTool::Apply(element, 1080, 1920);
+    EXPECT_EQ(element.position.y, 0.0f);
+}
