@@ -5,12 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "../tests/arcade/arcade_rig.h"
 
 namespace {
+// The CPU time of this thread, in ms: a frame's own cost, whatever else the shared core runs.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 void RunRound(benchmark::State& state, double interval) {
     double collected = 0, swaps = 0, wins = 0, rounds = 0;
@@ -51,9 +57,9 @@ void BM_ArcadeRoundFrame(benchmark::State& state) {
     for (auto _ : state) {
         arcade_rig::Rig rig(seed++);
         auto timed = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadMs();
             rig.app.Frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(ThreadMs() - t0);
             awake += rig.arcade->Physics().AwakeBodyCount();
             bodies += rig.arcade->Physics().BodyCount();
         };

@@ -52,6 +52,7 @@ struct Scene {
 
 std::unique_ptr<Scene> MakeDropScene() {
     auto s = std::make_unique<Scene>();
+    s->world.SetTuning(PhysicsWorld::Tuning::ForTileHeap());  // as the table's world
     s->world.SetGravity({0, -1, 0});
     s->Table(6, 8);
     return s;

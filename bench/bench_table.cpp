@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "board/tile_item.h"
@@ -15,6 +15,12 @@
 #include "scene/main_scene.h"
 
 namespace {
+// The CPU time of this thread, in ms: a frame's own cost, whatever else the shared core runs.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 std::unique_ptr<MainScene> StartedScene() {
     LaunchOptions o;
     o.headless = o.automate = true;
@@ -63,9 +69,9 @@ static void BM_Level21Deal(benchmark::State& state) {
         double lastFall = 0, t = 0;
         bool still = false;
         for (int f = 0; f < 3600; ++f) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadMs();
             scene->app.Frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(ThreadMs() - t0);
             t = (f + 1) / 60.0;
             for (TileItem* tile : TileMgr::Instance->tiles_All)
                 if (tile->rigidbodyCom && tile->rigidbodyCom->Velocity().y < -1.0f) lastFall = t;

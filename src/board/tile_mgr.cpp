@@ -28,6 +28,8 @@ TileMgr::TileMgr(platform::App& app, platform::PhysicsWorld& physics, platform::
     : tile_Trans(std::move(guideAnchors)), app_(app), physics_(physics), camera_(camera), input_(input),
       sizes_(sizes) {
     Instance = this;
+    // Tiles sleep one by one as they come to rest, not only once the whole heap is still.
+    physics_.SetTuning(platform::PhysicsWorld::Tuning::ForTileHeap());
     tile_Single = BuildTemplate("Tile_Single", sizes.single, tile_look::kMeshTileSingle, TILE_LENGTH::SINGLE);
     tile_Double = BuildTemplate("Tile_Double", sizes.dbl, tile_look::kMeshTileDouble, TILE_LENGTH::DOUBLE);
     tile_Prop = BuildTemplate("Tile_Prop", sizes.prop, tile_look::kMeshTileProp, TILE_LENGTH::SINGLE);

@@ -146,7 +146,7 @@ public:
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance, uint32_t layerMask = 0xFFFFFFFFu) const;
 
-    // Tuning; the defaults are chosen for the tile heap.
+    // Tuning; the defaults are Bullet's islands with its usual thresholds.
     struct Tuning {
         int solverIterations = 6;
         float linearSleepThreshold = 0.25f;
@@ -160,6 +160,15 @@ public:
         // the time.
         bool localSleep = false;
 
+        // For a heap of tiles dropped on the table: each tile sleeps as soon as it lies still
+        // (creeping at under 0.4 units a second), not only once the whole heap is.
+        static Tuning ForTileHeap() {
+            Tuning t;
+            t.localSleep = true;
+            t.linearSleepThreshold = 0.4f;
+            t.angularSleepThreshold = 0.5f;
+            return t;
+        }
         // For big piles pushed from one side, like the arcade machine's ingots.
         static Tuning ForPushedPiles() {
             Tuning t;
