@@ -82,6 +82,7 @@ void CheatMgr::Update() {
     if (input_.KeyPressed(platform::Key::Escape)) Cheat_Click();
     if (input_.KeyPressed(platform::Key::Delete)) {
         prefs_.DeleteAll();
+        DataMgr::DropCache();
         platform::Log::Debug("删除所有存档");
     }
 }

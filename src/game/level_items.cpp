@@ -49,6 +49,8 @@ std::string LevelItem::Bind(platform::ButtonWidget& b) {
     img_BoxReward = static_cast<platform::ImageWidget*>(need(b.Child("Box") ? b.Child("Box")->As<platform::ImageWidget>() : nullptr, "Box"));
     obj_Lock = b.Child("Lock");
     b.owner = this;
+    // Its own handler only, on the layout's first stage as on the stages cloned later.
+    b.RemoveAllListeners();
     b.AddListener([this] { Clicked(); });
     return missing;
 }

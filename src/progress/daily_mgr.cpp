@@ -14,13 +14,6 @@
 
 namespace {
 const char* kKey = "DailyData";
-
-platform::Routine DayWatch(DailyMgr* mgr) {
-    for (;;) {
-        co_await platform::WaitRealtime(1.0);
-        mgr->CheckToday();
-    }
-}
 }  // namespace
 
 const std::array<Prize, DailyMgr::kCycleDays> DailyMgr::kPlain{{
@@ -46,28 +39,19 @@ DailyMgr::~DailyMgr() {
 }
 
 void DailyMgr::Start() {
+    // Today is taken once: a run that goes on past midnight offers the next day's reward at
+    // the next start, not at midnight.
     todayDate = DayKey(Now());
-    wallDay_ = todayDate;
     data = platform::ReadRecord<DailyData>(prefs_, kKey);
     // A damaged list longer than a cycle would never offer day 1 again.
     if (data.dates.size() > kCycleDays) data.dates.resize(kCycleDays);
     SetDailyReward();
-    app_.routines.Start(this, "DayWatch", DayWatch(this));
 }
 
 bool DailyMgr::DailyReward() {
     DailyMgr* m = Instance;
     if (!m) return false;
-    m->CheckToday();
     return !m->ClaimedToday();
-}
-
-void DailyMgr::CheckToday() {
-    std::string day = DayKey(Now());
-    if (day == wallDay_) return;
-    wallDay_ = day;
-    todayDate = day;
-    SetDailyReward();
 }
 
 bool DailyMgr::ClaimedToday() const {

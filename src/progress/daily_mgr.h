@@ -57,7 +57,7 @@ public:
     DailyMgr(const DailyMgr&) = delete;
     DailyMgr& operator=(const DailyMgr&) = delete;
 
-    // Start-up: today's key, the record, today's reward, and the watch for a new day.
+    // Start-up: today's key (fixed for the run), the record, today's reward.
     void Start();
 
     // Today's reward is still unclaimed.
@@ -68,17 +68,12 @@ public:
     // Debug: pretend the day after the last claim has come. Needs one claim at least.
     void TestDailyReward();
 
-    // Takes the wall clock's day; a new day offers its reward at once (players keep the game
-    // open across midnight). Runs once a second of real time and from DailyReward().
-    void CheckToday();
-
 private:
     // Today is claimed, or cannot be (a day at or before the last claimed one).
     bool ClaimedToday() const;
     platform::DateTime Now() const { return app_.wall.Now(app_.clock.RealTime()); }
     void Save();
 
-    std::string wallDay_;  // the wall clock's day at the last check
     platform::Prefs& prefs_;
     platform::App& app_;
 };

@@ -128,6 +128,10 @@ int DataMgr::SaturatingAdd(int a, int b) {
     return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
 }
 
+void DataMgr::DropCache() {
+    for (Cached* c : kCaches) c->Reset();
+}
+
 DataMgr::Transaction::Transaction() : prefs_(g_prefs) {
     if (prefs_) prefs_->BeginBatch();
 }

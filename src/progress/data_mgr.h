@@ -15,6 +15,9 @@ public:
     // (Level_Lv, Game_Stars) to 0, so scenes can be built and torn down in one process.
     static void Bind(platform::Prefs* prefs);
     static platform::Prefs* Store();
+    // The store was erased under the properties (the cheat panel's Delete): every stored
+    // value is read again, so nothing from before is written back.
+    static void DropCache();
 
     // a + b, held at the ends of int's range instead of overflowing.
     static int SaturatingAdd(int a, int b);

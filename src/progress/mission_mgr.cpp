@@ -21,13 +21,6 @@ void SetTabLook(platform::ButtonWidget* tab, bool selected) {
     if (auto* label = tab->Child("Label") ? tab->Child("Label")->As<platform::TextWidget>() : nullptr)
         label->color = selected ? glm::vec4(1.0f) : glm::vec4(0.478f, 0.353f, 0.251f, 1.0f);
 }
-
-platform::Routine DayWatch(MissionMgr* mgr) {
-    for (;;) {
-        co_await platform::WaitRealtime(1.0);
-        mgr->CheckToday();
-    }
-}
 }  // namespace
 
 bool MissionRowView::Show(int target, int current) {
@@ -121,12 +114,13 @@ MissionMgr::~MissionMgr() {
 
 void MissionMgr::Start() {
     Show_Daily(true);
+    // Today is taken once: the daily missions reset at the first start on a new day, never
+    // at midnight inside a run.
     today_Date = DayKey(Now());
     Get_ReceiveInfos();
     Update_DailyMission();
     Update_Achievement();
     Update_SignState();
-    app_.routines.Start(this, "DayWatch", DayWatch(this));
 }
 
 void MissionMgr::Show_Daily(bool daily) {
@@ -134,14 +128,6 @@ void MissionMgr::Show_Daily(bool daily) {
     if (obj_Achievement) obj_Achievement->SetActive(!daily);
     SetTabLook(tab_Daily, daily);
     SetTabLook(tab_Achievement, !daily);
-}
-
-void MissionMgr::CheckToday() {
-    std::string day = DayKey(Now());
-    if (day == today_Date) return;
-    today_Date = day;
-    Update_DailyMission();
-    Update_SignState();
 }
 
 void MissionMgr::Get_ReceiveInfos() {

@@ -95,10 +95,6 @@ public:
     // The tabs of the popup.
     void Show_Daily(bool daily);
 
-    // Takes the wall clock's day; a new day resets the daily missions at once. Runs once a
-    // second of real time.
-    void CheckToday();
-
     platform::App& App() { return app_; }
 
 private:

@@ -20,8 +20,11 @@ using platform::Widget;
 
 namespace {
 
+// The button answers to its own object only: no Button_Click besides (so no second sound).
 void OnClick(ButtonWidget* b, std::function<void()> fn) {
-    if (b) b->AddListener(std::move(fn));
+    if (!b) return;
+    b->RemoveAllListeners();
+    b->AddListener(std::move(fn));
 }
 
 void BindDaily(platform::WidgetBinder& bind, DailyMgr& d) {

@@ -12,6 +12,7 @@
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
 #include "ui/health.h"
+#include "ui/sound_mgr.h"
 #include "ui/ui_scene.h"
 
 namespace {
@@ -54,7 +55,9 @@ GuideScene::GuideScene(MainScene& scene) : scene_(scene) {
     // "How to play" in the settings replays the tutorial.
     platform::Widget* howWidget = root.FindDeep("HowToPlay");
     if (auto* how = howWidget ? howWidget->As<platform::ButtonWidget>() : nullptr) {
+        how->RemoveAllListeners();
         how->AddListener([] {
+            SoundMgr::PlayOneShot(Clips::CLICK);
             if (!GameMgr::CompareState(GAME_STATE::MENU) || !GuideMgr::Instance) return;
             if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
             GuideMgr::Instance->Replay();

@@ -140,7 +140,17 @@ TEST_F(Cheats, DeleteErasesTheSaveOnlyWithCheats) {
 
     Launch(true);
     DataMgr::TotalStars(123);
+    DataMgr::Level_Unlocks(7);
+    DataMgr::Prop1_Count(40);
     ASSERT_EQ(Prefs()["TotalStars"], 123);
     Key("Delete");
     EXPECT_FALSE(Prefs().contains("TotalStars"));
+    // The running game reads the erased values, and a later write brings back none of the old.
+    const Json s = Ask(R"({"cmd":"state"})");
+    EXPECT_EQ(s["total_stars"], 0);
+    EXPECT_EQ(s["level_unlocks"], 1);
+    EXPECT_EQ(s["props"][0], 1);
+    DataMgr::Prop1_Count(DataMgr::Prop1_Count() + 1);
+    EXPECT_EQ(Prefs()["Prop1_Count"], 2);
+    EXPECT_FALSE(Prefs().contains("LevelUnlocks"));
 }

@@ -1,46 +1,45 @@
-// Days passing in one headless session, through the automation protocol only: the sign-in
-// offer and the daily missions follow the wall clock that "clock" moves.
+// Days passing, through the automation protocol only: the sign-in offer and the daily missions
+// keep the day they started with for the whole run, and the next start brings the new day.
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
-#include "platform/prefs.h"
-#include "scene/main_scene.h"
+#include "e2e/automation_session.h"
 
 namespace {
+using e2e::Json;
+using e2e::Session;
+}  // namespace
 
-using Json = nlohmann::ordered_json;
+TEST(RetentionDays, ARunKeepsItsDayAndTheNextStartBringsTheNewOne) {
+    // Per process: other checkouts may run the same suite at the same time.
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("quorbel_e2e_days_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    {
+        Session s(dir, platform::DateTime{2024, 10, 5, 23, 58, 0});
+        Json r = s.State()["retention"];
+        EXPECT_EQ(r["daily"]["today"], "2024/10/5");
+        EXPECT_EQ(r["daily"]["cycle_day"], 1);
+        EXPECT_EQ(r["missions"]["progress"], Json::parse("[1,0,0]"));
+        EXPECT_EQ(r["ranking"].back()["rank"], 9999);
+        EXPECT_EQ(r["challenge"]["month"], "10/2024");
+        EXPECT_EQ(r["challenge"]["free"], true);
 
-class RetentionDays : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LaunchOptions o;
-        o.headless = true;
-        o.automate = true;
-        scene = std::make_unique<MainScene>(o, platform::Prefs::InMemory());
+        // Past midnight, two days on, inside the same run: nothing rolls over.
+        s.Ask({{"cmd", "clock"}, {"advance", 172800}});
+        s.Step(2.0);
+        r = s.State()["retention"];
+        EXPECT_EQ(r["daily"]["today"], "2024/10/5");
+        EXPECT_EQ(r["missions"]["date"], "2024/10/5");
     }
-    Json Ask(const std::string& line) {
-        Json a = Json::parse(scene->automation.HandleLine(line));
-        EXPECT_EQ(a["ok"], true) << line << " -> " << a.dump();
-        return a;
-    }
-    Json Snapshot() { return Ask(R"({"cmd":"state"})")["retention"]; }
-    std::unique_ptr<MainScene> scene;
-};
-
-TEST_F(RetentionDays, TheClockBringsANewDayToSignInAndMissions) {
-    Json r = Snapshot();
-    EXPECT_EQ(r["daily"]["today"], "2024/10/5");
-    EXPECT_EQ(r["daily"]["cycle_day"], 1);
-    EXPECT_EQ(r["missions"]["progress"], Json::parse("[1,0,0]"));
-    EXPECT_EQ(r["ranking"].back()["rank"], 9999);
-    EXPECT_EQ(r["challenge"]["month"], "10/2024");
-    EXPECT_EQ(r["challenge"]["free"], true);
-
-    Ask(R"({"cmd":"clock","advance":172800})");
-    Ask(R"({"cmd":"step","seconds":1.2})");
-    r = Snapshot();
+    Session next(dir, platform::DateTime{2024, 10, 7, 9, 0, 0});
+    const Json r = next.State()["retention"];
     EXPECT_EQ(r["daily"]["today"], "2024/10/7");
     EXPECT_EQ(r["missions"]["date"], "2024/10/7");
     EXPECT_EQ(r["daily"]["cycle_day"], 1) << "nothing was claimed: still the first day of the cycle";
+    std::filesystem::remove_all(dir);
 }
-
-}  // namespace

@@ -1,12 +1,13 @@
 // Retention flows played through the automation protocol only, as a script would: a week of
 // sign-ins across gaps, the gift countdown, the daily missions, the boxes, the ranking and the
-// level map, with days and minutes moved by "clock".
+// level map, with minutes moved by "clock" and days passing between two starts of the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <tuple>
 
 #include "platform/prefs.h"
+#include "progress/day_key.h"
 #include "scene/main_scene.h"
 
 namespace {
@@ -39,9 +40,19 @@ protected:
         Ask(R"({"cmd":"click","button":")" + b + "\"}");
         Step(0.5);  // popups and reward glows settle
     }
-    void Advance(long long seconds) {
-        Ask(R"({"cmd":"clock","advance":)" + std::to_string(seconds) + "}");
-        Step(1.2);  // the day watch looks once a second
+    // The player comes back `seconds` later: the game starts again on the same save (a day
+    // is taken when the game starts, never inside a run).
+    void ComeBackAfter(long long seconds) {
+        const auto now = platform::DateTime::Parse(State()["now"].get<std::string>());
+        ASSERT_TRUE(now.has_value());
+        auto kept = platform::Prefs::InMemory();
+        for (const auto& [key, value] : scene->prefs->All()) {
+            if (const auto* i = std::get_if<int32_t>(&value)) kept->SetInt(key, *i);
+            else kept->SetString(key, std::get<std::string>(value));
+        }
+        scene.reset();
+        store = std::move(kept);
+        Launch(TimestampText(AddSeconds(*now, seconds)));
     }
     Json State() { return Ask(R"({"cmd":"state"})"); }
     Json R() { return State()["retention"]; }
@@ -63,10 +74,9 @@ TEST_F(RetentionFlow, SevenSignInsAcrossGapsThenANewCycle) {
     const int days[] = {0, 2, 9, 10, 11, 19, 20};
     int last = 0;
     for (int i = 0; i < 7; ++i) {
-        Advance(int64_t(days[i] - last) * 86400);
+        if (days[i] > last) ComeBackAfter(int64_t(days[i] - last) * 86400);
         last = days[i];
         EXPECT_EQ(R()["daily"]["cycle_day"], i + 1) << "claim " << i;
-        if (i > 0) Click("Daily");
         ASSERT_EQ(Popups(), std::vector<std::string>{"DAILY"}) << i;
         Click(i == 6 ? "DailyDouble" : "DailyReward");
         Click("OtherReward");
@@ -75,7 +85,7 @@ TEST_F(RetentionFlow, SevenSignInsAcrossGapsThenANewCycle) {
     EXPECT_EQ(R()["daily"]["dates"].size(), 7u);
     EXPECT_EQ(State()["props"], Json::parse("[7,7,5,5]"));  // 1 each + the cycle, day 7 doubled
 
-    Advance(86400);
+    ComeBackAfter(86400);
     Json d = R()["daily"];
     EXPECT_EQ(d["cycle_day"], 1);
     EXPECT_TRUE(d["dates"].empty());
@@ -133,7 +143,9 @@ TEST_F(RetentionFlow, ThreeDailyMissionsClaimedShowTheNotice) {
     EXPECT_NE(Text("Mission/Panel/AllDone"), "<not shown>");
 
     // The next day the rows come back with fresh progress.
-    Advance(86400);
+    ComeBackAfter(86400);
+    Click("DailyClose");
+    Click("Mission");
     EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row0/Progress"), "1/1");
     EXPECT_EQ(Text("Mission/Panel/List/Content/Daily/Row1/Progress"), "0/5");
     EXPECT_EQ(Text("Mission/Panel/AllDone"), "<not shown>");

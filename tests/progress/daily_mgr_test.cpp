@@ -1,5 +1,5 @@
 // Sign-in cycle: gaps, the seventh claim and the new cycle, doubled claims, the cells' looks,
-// the day watch of a long session and the debug next-day.
+// today fixed for the run (a new day comes with the next start) and the debug next-day.
 #include "progress/daily_mgr.h"
 
 #include "platform/record.h"
@@ -97,17 +97,24 @@ TEST_F(DailyTest, DaySevenPlainAndDoubled) {
     EXPECT_EQ(Props(), (std::array<int, 4>{4, 4, 4, 4}));
 }
 
-TEST_F(DailyTest, ALongSessionOffersTheNextDaysRewardAfterMidnight) {
+TEST_F(DailyTest, ARunPastMidnightOffersTheNextDayAtTheNextStartOnly) {
     SetNow({2024, 10, 5, 23, 59, 0});
     DailyMgr& d = Open();
     d.GetDailyReward(false);
-    EXPECT_FALSE(DailyMgr::DailyReward());
     app.wall.Advance(120);
-    app.RunFor(1.1);  // the day watch runs once a second
-    EXPECT_EQ(d.todayDate, "2024/10/6");
-    EXPECT_EQ(d.cycleDay, 2);
+    app.RunFor(2.0);
+    EXPECT_EQ(d.todayDate, "2024/10/5");
+    EXPECT_FALSE(DailyMgr::DailyReward());
+    EXPECT_FALSE(buttons.ActiveSelf());
+    d.GetDailyReward(false);  // a stray call pays nothing more
+    EXPECT_EQ(Stored(), std::vector<std::string>{"2024/10/5"});
+
+    DailyMgr& next = Open();  // the next start
+    EXPECT_EQ(next.todayDate, "2024/10/6");
+    EXPECT_TRUE(DailyMgr::DailyReward());
+    EXPECT_EQ(next.cycleDay, 2);
     EXPECT_TRUE(buttons.ActiveSelf());
-    EXPECT_EQ(d.rewardItems[1].state, DailyRewardState::Now);
+    EXPECT_EQ(next.rewardItems[1].state, DailyRewardState::Now);
 }
 
 TEST_F(DailyTest, TestDailyRewardMakesUpTheNextDay) {
@@ -118,7 +125,7 @@ TEST_F(DailyTest, TestDailyRewardMakesUpTheNextDay) {
     d.TestDailyReward();
     EXPECT_EQ(d.todayDate, "2024/10/6");
     EXPECT_EQ(d.cycleDay, 2);
-    app.RunFor(1.1);  // the real day has not changed: the made-up day stays
+    app.RunFor(1.1);  // the made-up day stays
     EXPECT_EQ(d.todayDate, "2024/10/6");
     d.GetDailyReward(false);
     EXPECT_EQ(Stored(), (std::vector<std::string>{"2024/10/5", "2024/10/6"}));

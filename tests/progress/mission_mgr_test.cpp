@@ -120,8 +120,11 @@ TEST_F(MissionTest, ANewDayRestoresTheRowsButNotTheTiers) {
     ASSERT_FALSE(rows[0].ActiveSelf());
 
     AdvanceDays(1);
-    app.RunFor(1.1);  // the day watch
-    EXPECT_EQ(m.today_Date, "2024/10/6");
+    app.RunFor(1.1);
+    EXPECT_EQ(m.today_Date, "2024/10/5") << "no reset inside a run";
+    EXPECT_FALSE(rows[0].ActiveSelf());
+    Open();  // the next start
+    EXPECT_EQ(mgr->today_Date, "2024/10/6");
     EXPECT_TRUE(rows[0].ActiveSelf());
     EXPECT_EQ(rows[0].scale, glm::vec2(1.0f));
     EXPECT_TRUE(rows[2].ActiveSelf());
