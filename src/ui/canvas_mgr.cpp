@@ -118,7 +118,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(result_Info.obj_Fail, "Result/Panel/Fail");
     b.Bind(result_Info.obj_LevelBtns, "Result/Panel/LevelButtons");
     b.Bind(result_Info.obj_ChallengeBtns, "Result/Panel/ChallengeButtons");
-    b.Bind(result_Info.obj_Next, "Result/Panel/LevelButtons/Next");
+    b.Bind(result_Info.obj_LevelFailBtns, "Result/Panel/LevelFailButtons");
     b.Bind(result_Info.obj_LevelReward, "Result/Panel/Win/LevelReward");
     b.Bind(result_Info.obj_ChallengeReward, "Result/Panel/Win/ChallengeReward");
     b.Bind(result_Info.text_WinTitles, "Result/Panel/Win/WinTitle");

@@ -58,8 +58,9 @@ struct Result_Info {
     Widget* obj_Fail = nullptr;
     Widget* obj_LevelBtns = nullptr;
     Widget* obj_ChallengeBtns = nullptr;
-    // "Next" of the level row: a loss offers no level the player has not unlocked.
-    Widget* obj_Next = nullptr;
+    // The level row of the loss page: Home and Retry, no Next (a loss must not offer a
+    // level the player has not unlocked).
+    Widget* obj_LevelFailBtns = nullptr;
     Widget* obj_LevelReward = nullptr;
     Widget* obj_ChallengeReward = nullptr;
     TextWidget* text_WinTitles = nullptr;

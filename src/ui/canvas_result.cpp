@@ -35,9 +35,9 @@ void CanvasMgr::Show_Result(bool win) {
     const bool level = GameMgr::CompareMode(GAME_MODE::LEVEL);
     Show(result_Info.obj_Win, win);
     Show(result_Info.obj_Fail, !win);
-    Show(result_Info.obj_LevelBtns, level);
+    Show(result_Info.obj_LevelBtns, level && win);
+    Show(result_Info.obj_LevelFailBtns, level && !win);
     Show(result_Info.obj_ChallengeBtns, GameMgr::CompareMode(GAME_MODE::CHALLENGE));
-    Show(result_Info.obj_Next, win);
     if (win) {
         SoundMgr::PlayOneShot(Clips::WIN);
         // The stars (time bonus included) are booked once the result shows, in one commit.

@@ -150,7 +150,8 @@ TEST(DealEnd, TheLossPageOffersRetryAndHomeButNoLevelBeyondTheUnlocked) {
     EXPECT_EQ(s->TextAt("Result/Panel/Fail/FailTitle"), "闯关失败");
     EXPECT_FALSE(s->Shown("Result/Panel/LevelButtons/Next"));
     EXPECT_NE(s->Click("Next")["ok"], true);
-    EXPECT_TRUE(s->Shown("Result/Panel/LevelButtons/Home"));
+    EXPECT_TRUE(s->Shown("Result/Panel/LevelFailButtons/Home"));
+    EXPECT_TRUE(s->Shown("Result/Panel/LevelFailButtons/Retry"));
     const int vitality = s->State()["vitality"];
     ASSERT_EQ(s->Click("Retry")["ok"], true);
     s->Step(3.0);
