@@ -36,7 +36,23 @@ struct HostileFixture : ::testing::Test {
     }
     Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
     void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
-    // Moves the wall clock and lets the once-a-second day watches see it.
+    // The game started again on the same save, `seconds` after now (a day is taken at start).
+    void Restart(int64_t seconds) {
+        const platform::DateTime now = scene->app.wall.Now(scene->app.clock.RealTime());
+        store = platform::Prefs::InMemory();
+        for (const auto& [key, value] : scene->prefs->All()) {
+            if (const auto* i = std::get_if<int32_t>(&value)) store->SetInt(key, *i);
+            else store->SetString(key, std::get<std::string>(value));
+        }
+        scene.reset();
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        o.now = AddSeconds(now, seconds);
+        scene = std::make_unique<MainScene>(o, std::move(store));
+        ASSERT_EQ(scene->startError, "");
+        Step(3.0);
+    }
+    // Moves the wall clock inside the run.
     void Clock(double seconds) {
         ASSERT_EQ(Ask({{"cmd", "clock"}, {"advance", seconds}})["ok"], true);
         Step(1.5);
@@ -50,27 +66,30 @@ struct HostileFixture : ::testing::Test {
 
 TEST_F(HostileFixture, AClockSetBackAndForwardPaysNoDailyRewardTwice) {
     Start();
-    MissionMgr& missions = *scene->missionMgr;
-    DailyMgr& daily = *scene->dailyMgr;
     int props = Props();
-    missions.daily_Items[0].Clicked();
-    daily.GetDailyReward(false);
+    scene->missionMgr->daily_Items[0].Clicked();
+    scene->dailyMgr->GetDailyReward(false);
     props += 1 + 2;
     ASSERT_EQ(Props(), props);
 
+    // A day back, then forward to the day already claimed: each seen in the run and after a
+    // start at that time.
     for (double move : {-86400.0, 86400.0}) {
-        SCOPED_TRACE(move < 0 ? "a day back" : "forward again");
-        Clock(move);
-        missions.daily_Items[0].Clicked();
-        daily.GetDailyReward(false);
-        EXPECT_FALSE(DailyMgr::DailyReward());
-        EXPECT_EQ(Props(), props);
+        for (bool restart : {false, true}) {
+            SCOPED_TRACE(std::string(move < 0 ? "a day back" : "forward again") + (restart ? ", started again" : ""));
+            if (restart) Restart(0);
+            else Clock(move);
+            scene->missionMgr->daily_Items[0].Clicked();
+            scene->dailyMgr->GetDailyReward(false);
+            EXPECT_FALSE(DailyMgr::DailyReward());
+            EXPECT_EQ(Props(), props);
+        }
     }
-    // A real new day still brings a new set and the next sign-in.
-    Clock(86400.0);
+    // A real new day, at the next start, still brings a new set and the next sign-in.
+    Restart(86400);
     EXPECT_TRUE(DailyMgr::DailyReward());
-    missions.daily_Items[0].Clicked();
-    daily.GetDailyReward(false);
+    scene->missionMgr->daily_Items[0].Clicked();
+    scene->dailyMgr->GetDailyReward(false);
     EXPECT_EQ(Props(), props + 1 + 2);
 }
 
