@@ -39,7 +39,10 @@ void DailyMissionItem::Update_Progress(int target, int current, int kind, const 
     // The kind is drawn once per run: later refreshes keep what the row already pays.
     if (param.callback_Confirm) return;
     reward = kind;
-    if (img_Reward) img_Reward->sprite = icon;
+    if (img_Reward) {
+        img_Reward->sprite = icon;
+        if (MissionMgr::Instance) img_Reward->color = MissionMgr::Instance->reward_Colors[kind];
+    }
     param = Reward_Param{};
     param.items[kind] = 1;
     param.callback_Confirm = [kind] { DataMgr::Prop_Count(kind + 1, DataMgr::Prop_Count(kind + 1) + 1); };

@@ -3,6 +3,8 @@
 // Completed_Count) advance them after every write; the rows' claim buttons call the items.
 #pragma once
 #include <array>
+
+#include <glm/glm.hpp>
 #include <string>
 
 #include "platform/app.h"
@@ -68,6 +70,9 @@ public:
     platform::Widget* obj_Sign = nullptr;
     // Sprites of props 1 to 4, shown as a daily row's reward icon.
     std::array<std::string, 4> reward_Icons{"prop1", "prop2", "prop3", "prop4"};
+    // Their colours, as the props wear them on the table and in the shop.
+    std::array<glm::vec4, 4> reward_Colors{glm::vec4(0.91f, 0.514f, 0.227f, 1.0f), glm::vec4(0.247f, 0.498f, 0.749f, 1.0f),
+                                           glm::vec4(0.235f, 0.604f, 0.373f, 1.0f), glm::vec4(0.557f, 0.361f, 0.761f, 1.0f)};
     platform::Widget* obj_Daily = nullptr;
     platform::Widget* obj_Achievement = nullptr;
     // The two tab buttons; the one whose page is shown looks selected.

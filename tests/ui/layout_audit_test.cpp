@@ -139,6 +139,9 @@ struct LayoutAudit : UiFixture, ::testing::WithParamInterface<const char*> {
 }  // namespace
 
 TEST_P(LayoutAudit, EveryScreenKeepsButtonsApartAndTextsInTheirBoxes) {
+    C().Show_GameView(GAME_VIEW::LOADING);
+    Audit("loading");
+    C().Show_Menu();
     Audit("menu");
     for (int i = 0; i < kPopupCount; ++i) {
         const auto p = static_cast<GAME_POPUP>(i);
