@@ -104,6 +104,7 @@ void PhysicsWorld::Impl::DropBody(const Node* node) {
 
 bool PhysicsWorld::Impl::BeforeSteps() {
     bool live = false;
+    movingKinematics = 0;
     for (RigidBody::State* s : bodies) {
         if (s->followsScale) FollowColliderScale(*s);
         SyncMembership(*s);
@@ -114,6 +115,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
             s->kinTo = NodeTransform(*s->node);
             s->kinMoving = !SameTransform(s->kinFrom, s->kinTo);
             live |= s->kinMoving;
+            movingKinematics += s->kinMoving;
             if (s->kinMoving) {
                 b->forceActivationState(DISABLE_DEACTIVATION);
             } else {
@@ -226,6 +228,11 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     s->type = desc.type;
     s->mass = desc.mass > 0 ? desc.mass : 1.0f;
     s->carrier = desc.carrier;
+    if (desc.carrier && !impl_->hasCarriers) {
+        // Only a world with carriers needs its own look at each pair.
+        impl_->hasCarriers = true;
+        impl_->dispatcher.setNearCallback(LocalSleepNearCallback);
+    }
 
     glm::vec3 scale = glm::abs(node.WorldScale());
     float minHalf = 1e9f;
@@ -311,7 +318,7 @@ int PhysicsWorld::Step(float dt) {
     if (!w.BeforeSteps()) return count;
     for (int i = 0; i < count; ++i) {
         w.PlaceKinematics(i, count);
-        if (w.tuning.localSleep) w.localIslands.Carry(&w.dispatcher);
+        if (w.tuning.localSleep && w.hasCarriers) w.localIslands.Carry(&w.dispatcher);
         w.world.stepSimulation(kFixedStep, 0, kFixedStep);
     }
     w.AfterSteps();

@@ -185,6 +185,8 @@ struct PhysicsWorld::Impl {
     Tuning tuning;
     float accumulator = 0.0f;
     bool changed = true;  // membership or shape of the world changed since the last step
+    int movingKinematics = 0;  // this Step's
+    bool hasCarriers = false;
     uint64_t nextId = 1;
 
     // Creation order, so that every pass over the bodies is repeatable.
@@ -200,7 +202,6 @@ struct PhysicsWorld::Impl {
     std::unordered_set<const Node*> hooked;
 
     Impl() {
-        dispatcher.setNearCallback(LocalSleepNearCallback);
         world.setGravity(btVector3(0, -10, 0));
         world.setForceUpdateAllAabbs(false);
         ApplySolverTuning();

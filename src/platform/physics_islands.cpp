@@ -103,15 +103,20 @@ void PhysicsWorld::Impl::Thaw(RigidBody::State& s) {
 }
 
 void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) {
+    // Nothing to thaw and nothing about to sleep (a heap still falling): the rules below
+    // would change nothing.
+    bool anyFrozen = false, anyStill = false;
     for (RigidBody::State* s : impl_.bodies) {
         s->thawedThisStep = false;
         s->keptAwake = false;
         if (s->frozen && s->body->getActivationState() != ISLAND_SLEEPING) impl_.Thaw(*s);
+        anyFrozen |= s->frozen;
+        anyStill |= s->type == BodyType::Dynamic && s->inWorld && !s->frozen && !Moving(s->body.get());
     }
     const int manifolds = dispatcher->getNumManifolds();
     // Kinematic bodies on the move wake what they touch, as Bullet does, but before the islands
     // are drawn so that what they push counts as moving.
-    for (int i = 0; i < manifolds; ++i) {
+    for (int i = 0; i < manifolds && impl_.movingKinematics > 0; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
         const btCollisionObject* ends[2] = {m->getBody0(), m->getBody1()};
@@ -129,6 +134,7 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
             s->body->activate();
         }
     }
+    if (!anyFrozen && !anyStill) return;
     ThawAlongPushes(dispatcher);
     // Pressing contacts: an awake body driven into a frozen one thaws it, two awake ones keep
     // each other awake. A body thawed just now has no current contacts yet.
@@ -157,8 +163,11 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
     btOverlappingPairCache* pairs = world->getPairCache();
     const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
     for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i, ++pair) {
-        RigidBody::State* a = DynamicBody(static_cast<btCollisionObject*>(pair->m_pProxy0->m_clientObject));
-        RigidBody::State* b = DynamicBody(static_cast<btCollisionObject*>(pair->m_pProxy1->m_clientObject));
+        const auto* oa = static_cast<btCollisionObject*>(pair->m_pProxy0->m_clientObject);
+        const auto* ob = static_cast<btCollisionObject*>(pair->m_pProxy1->m_clientObject);
+        if (!Moving(oa) && !Moving(ob)) continue;
+        RigidBody::State* a = DynamicBody(oa);
+        RigidBody::State* b = DynamicBody(ob);
         if (!a || !b) continue;
         for (auto [mover, other] : {std::pair{a, b}, std::pair{b, a}}) {
             if (mover->frozen || mover->thawedThisStep || !Moving(mover->body.get())) continue;
