@@ -120,6 +120,11 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
         if (wall.solid) physics_->AddBody(*w, BoxBody(BodyType::Static, wall));
     }
 
+    for (const ArcadeBoxData& panel : d.panels) {
+        platform::Node* n = Child(*root_, panel.name, panel.position);
+        AddLook(*n, WallKind(panel.look), panel.center, panel.half);
+    }
+
     goldSpawn = Child(*machine_, "GoldSpawn", d.goldSpawn);
     goldPrefab = Child(*root_, "Goldingot", glm::vec3(0.0f));
     goldPrefab->tag = ARCADE_GOLD_TAG;

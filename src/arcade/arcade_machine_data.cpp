@@ -153,6 +153,25 @@ ArcadeMachineLoad ParseArcadeMachine(const std::string& text) {
             d.walls.push_back(box);
         }
     }
+    // Panels are optional: a machine without them shows the grid on the backdrop.
+    if (r.error.empty() && j.contains("panels")) {
+        const Json& list = j["panels"];
+        if (!list.is_array()) r.error = "arcade.json: panels must be a list";
+        for (size_t i = 0; r.error.empty() && i < list.size(); ++i) {
+            ArcadeBoxData box;
+            const std::string where = "panels[" + std::to_string(i) + "]";
+            r.Box(list[i], where, box, false, false);
+            if (r.error.empty() && list[i].contains("name") && list[i]["name"].is_string())
+                box.name = list[i]["name"].get<std::string>();
+            const Json* look = r.error.empty() ? r.Field(list[i], "look", where) : nullptr;
+            if (look && (!look->is_string() || (*look != "tray" && *look != "cabinet" && *look != "glass")))
+                r.error = "arcade.json: " + where + ".look must be \"tray\", \"cabinet\" or \"glass\"";
+            else if (look) box.look = look->get<std::string>();
+            box.visible = true;
+            box.solid = false;
+            d.panels.push_back(box);
+        }
+    }
     r.Vec3(j, "goldSpawn", top, d.goldSpawn);
     r.Vec3(j, "goldForce", top, d.goldForce);
     r.Vec3(j, "goldSpawnSpacing", top, d.goldSpawnSpacing);

@@ -48,6 +48,9 @@ struct ArcadeMachineData {
     glm::vec3 trayTriggerCenter{0.0f};
     glm::vec3 trayTriggerHalf{0.5f};
     std::vector<ArcadeBoxData> walls;
+    // Drawn-only parts of the cabinet that stand upright around the grid (its framed board,
+    // the backboard), local to the arcade root, not to the leaning machine.
+    std::vector<ArcadeBoxData> panels;
 
     glm::vec3 goldSpawn{0.0f};
     glm::vec3 goldForce{0.0f};

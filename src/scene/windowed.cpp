@@ -46,22 +46,29 @@ WindowedSources SourcesOf(MainScene& scene) {
 }
 
 namespace {
-// Whether a body could show: its bounding sphere (from the world matrix's axes, generous for
-// boxes and tiles alike) against the camera's picture, in canvas pixels.
-bool InView(const platform::Camera& camera, const glm::mat4& world) {
-    const glm::vec3 centre(world[3]);
-    const float radius = std::sqrt(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])) +
-                                   glm::dot(glm::vec3(world[1]), glm::vec3(world[1])) +
-                                   glm::dot(glm::vec3(world[2]), glm::vec3(world[2])));
-    const platform::ScreenPoint sp = camera.WorldToScreen(centre);
-    if (sp.depth < -radius) return false;  // wholly behind the camera
-    if (sp.depth <= radius) return true;   // around the camera: keep it
-    const float pixelsPerUnit = camera.canvasSize.y /
-                                (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) * sp.depth);
-    const float m = radius * pixelsPerUnit;
-    return sp.canvas.x > -m && sp.canvas.y > -m && sp.canvas.x < camera.canvasSize.x + m &&
-           sp.canvas.y < camera.canvasSize.y + m;
-}
+// The six planes of the camera's picture (left, right, bottom, top, near, far), inward, so a
+// body is left out when its bounding sphere lies wholly outside one of them.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& viewProj) {
+        const glm::mat4 m = glm::transpose(viewProj);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = m[3] + m[i];
+            planes[2 * i + 1] = m[3] - m[i];
+        }
+        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    // The sphere from the world matrix's axes: generous for boxes and tiles alike.
+    bool MayShow(const glm::mat4& world) const {
+        const glm::vec3 centre(world[3]);
+        const float radius = std::sqrt(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])) +
+                                       glm::dot(glm::vec3(world[1]), glm::vec3(world[1])) +
+                                       glm::dot(glm::vec3(world[2]), glm::vec3(world[2])));
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
 }  // namespace
 
 void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
@@ -78,18 +85,20 @@ void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
         frame.lightDirection = glm::normalize(turn * glm::vec3(-0.35f, -0.45f, 1.0f));
         // Bodies out of the picture are left out: the arcade machine stays built while the
         // table plays, and its ingots would cost as much as the heap.
-        std::erase_if(frame.instances, [camera](const platform::render::RenderInstance& in) {
-            return !InView(*camera, in.world);
+        const Frustum frustum(frame.projection * frame.view);
+        std::erase_if(frame.instances, [&frustum](const platform::render::RenderInstance& in) {
+            return !frustum.MayShow(in.world);
         });
     }
-    // The shadow map covers the box around what is drawn.
-    if (!frame.instances.empty()) {
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (const platform::render::RenderInstance& in : frame.instances) {
-            const glm::vec3 p(in.world[3]);
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
+    // The shadow map covers the box around what casts a shadow.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const platform::render::RenderInstance& in : frame.instances) {
+        if (!platform::render::CastsShadow(in.kind)) continue;
+        const glm::vec3 p(in.world[3]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (lo.x <= hi.x) {
         frame.shadowCenter = (lo + hi) * 0.5f;
         frame.shadowRadius = glm::clamp(glm::length(hi - lo) * 0.5f + 3.0f, 6.0f, 40.0f);
     }

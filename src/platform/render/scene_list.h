@@ -38,6 +38,9 @@ struct SceneFrame {
     std::vector<RenderInstance> instances;
 };
 
+// Whether bodies of this kind cast shadows (the shadow map need only cover those).
+bool CastsShadow(int kind);
+
 // Appends every node under root (root included) that is active in the hierarchy and has a
 // mesh kind, with its world matrix, variant, flags and colour.
 void CollectInstances(const Node& root, std::vector<RenderInstance>& out);

@@ -15,7 +15,10 @@ namespace platform::render {
 namespace {
 constexpr int kFloatsPerInstance = 24;  // mat4, colour, params
 
-enum Material { kMatTile = 0, kMatProp = 1, kMatTable = 2, kMatPlain = 3, kMatGold = 4, kMatOutline = 5 };
+enum Material {
+    kMatTile = 0, kMatProp = 1, kMatTable = 2, kMatPlain = 3, kMatGold = 4, kMatOutline = 5,
+    kMatWood = 6, kMatBrass = 7, kMatGlass = 8, kMatVelvet = 9,
+};
 enum MeshSlot { kSlotSingle = 0, kSlotDouble = 1, kSlotArcade = 2, kSlotUnit = 3, kSlotIngot = 4 };
 
 struct KindLook {
@@ -35,18 +38,21 @@ KindLook LookOf(int kind) {
         case kMeshTable: return {kSlotUnit, kMatTable, kFelt, kWood, 0, false};
         case kMeshSlotPlace: return {kSlotUnit, kMatPlain, Rgba(0x4A3426FF), kWood, 0, false};
         case kMeshArcadeTile: return {kSlotArcade, kMatTile, kIvory, kJade, 1, true};
-        case kMeshFloor: return {kSlotUnit, kMatPlain, Rgba(0x8E2A3AFF), kWood, 0, false};
-        case kMeshPusher: return {kSlotUnit, kMatGold, Rgba(0xD8E0EAFF), kWood, 0, true};
+        case kMeshFloor: return {kSlotUnit, kMatVelvet, Rgba(0x6E1424FF), kWood, 0, false};
+        case kMeshPusher: return {kSlotUnit, kMatBrass, Rgba(0xE2C27AFF), kWood, 0, true};
         case kMeshTray: return {kSlotUnit, kMatPlain, kWood, kWood, 0, true};
-        case kMeshIngot: return {kSlotIngot, kMatGold, kGold, kGold, 0, true};
-        case kMeshCabinet: return {kSlotUnit, kMatPlain, Rgba(0x4A2260FF), kWood, 0, false};
-        case kMeshGlass: return {kSlotUnit, kMatGold, Rgba(0xBFE6FFFF), kWood, 0, false};
-        case kMeshArcadeTray: return {kSlotUnit, kMatGold, Rgba(0xC9953CFF), kWood, 0, true};
+        case kMeshIngot: return {kSlotIngot, kMatGold, Rgba(0xFFC23AFF), kGold, 0, true};
+        // Cabinet wood: light and dark grain.
+        case kMeshCabinet: return {kSlotUnit, kMatWood, Rgba(0x8C4A22FF), Rgba(0x4A2010FF), 0, false};
+        case kMeshGlass: return {kSlotUnit, kMatGlass, Rgba(0xBFE6FFFF), kWood, 0, false};
+        case kMeshArcadeTray: return {kSlotUnit, kMatBrass, Rgba(0xC9953CFF), kWood, 0, true};
         default: return {kSlotUnit, kMatPlain, glm::vec4(1.0f), glm::vec4(1.0f), 0, false};
     }
 }
 
 }  // namespace
+
+bool CastsShadow(int kind) { return LookOf(kind).castsShadow; }
 
 SceneRenderer::SceneRenderer() {
     lit_.Build(shaders::kSceneVertex, shaders::kSceneFragment);
@@ -83,6 +89,25 @@ SceneRenderer::SceneRenderer() {
     atlasInfo_.rgba.clear();
     atlasInfo_.rgba.shrink_to_fit();
 
+    // Value noise for the cloth, wood and brushed metal: one random byte per texel, filtered
+    // and tiled by the sampler.
+    std::vector<unsigned char> noise(kNoiseSize * kNoiseSize);
+    uint32_t seed = 0x9E3779B9u;
+    for (unsigned char& v : noise) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        v = static_cast<unsigned char>(seed >> 24);
+    }
+    glGenTextures(1, &noiseTex_);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
@@ -112,6 +137,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &faceTex_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteTextures(1, &noiseTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
 }
 
@@ -288,6 +314,9 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.Uniform("uShadow"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glUniform1i(lit_.Uniform("uNoise"), 2);
     glActiveTexture(GL_TEXTURE0);
 
     GLint uMaterial = lit_.Uniform("uMaterial"), uA = lit_.Uniform("uBaseA"),

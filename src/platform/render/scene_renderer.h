@@ -50,6 +50,8 @@ private:
     std::array<std::array<GpuMesh, kDetailCount>, 5> meshes_;  // single, double, arcade tile, unit box, ingot
     GLuint instanceVbo_ = 0;
     GLuint faceTex_ = 0;
+    static constexpr int kNoiseSize = 256;
+    GLuint noiseTex_ = 0;
     FaceAtlasImage atlasInfo_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;

@@ -67,12 +67,14 @@ flat in vec4 vParams;
 in vec4 vLightPos;
 layout(location = 0) out vec4 fragColor;
 
-uniform int uMaterial;          // 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline
+uniform int uMaterial;          // 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline,
+                                // 6 lacquered wood, 7 brass, 8 glass, 9 velvet
 uniform vec3 uBaseA;            // tile face side / felt / body colour
 uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh
 uniform float uFaceCount;       // faces across the top (1 or 2)
 uniform sampler2D uFaces;
+uniform sampler2D uNoise;       // tiling value noise, one random value per texel
 uniform vec4 uCell;             // atlas: columns, rows, unused, unused
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
@@ -82,14 +84,21 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uOutlineColor;
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
+// Value noise of about one feature per unit, from the noise texture (a fetch costs far less
+// than hashing on a software renderer).
 float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
-               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+    return texture(uNoise, p * (1.0 / 256.0)).r;
+}
+
+// A studio around a metal body: bright from above, a warm dark floor, a band of light at the
+// horizon; what polished gold and brass reflect.
+vec3 Studio(vec3 R) {
+    float up = R.y;
+    vec3 env = mix(vec3(0.16, 0.10, 0.05), vec3(1.05, 1.0, 0.92), smoothstep(-0.35, 0.75, up));
+    env += vec3(1.2) * pow(max(0.0, 1.0 - abs(up - 0.12) * 3.5), 4.0);
+    // Tall soft lights around the body.
+    env += vec3(0.9) * smoothstep(0.7, 1.0, sin(R.x * 5.0 + R.z * 1.5));
+    return env;
 }
 
 float Shadow() {
@@ -183,9 +192,46 @@ void main() {
             specStrength = 0.35;
             shininess = 40.0;
         }
-    } else if (uMaterial == 4) {
-        specStrength = 1.2;
-        shininess = 90.0;
+    } else if (uMaterial == 6) {
+        // Lacquered wood: grain running along the panel's longest side, in world units.
+        vec3 w = vLocal * vScale;
+        vec2 along = vScale.x >= vScale.y ? vec2(w.x, w.y + w.z) : vec2(w.y, w.x + w.z);
+        float g = Noise(vec2(along.x * 0.25, along.y * 3.0) + Noise(along * 0.5) * 1.5);
+        float ring = smoothstep(0.2, 0.8, fract(g * 3.0));
+        base = mix(uBaseB, uBaseA, 0.55 + 0.45 * ring) * (0.92 + 0.16 * Noise(along * vec2(1.0, 24.0)));
+        specStrength = 0.55;
+        shininess = 70.0;
+        emissive = 0.10 * base * Studio(reflect(-V, N));
+    } else if (uMaterial == 7 || uMaterial == 4) {
+        // Polished metal: the colour of what it reflects, tinted by the metal. Brass is
+        // brushed along its length.
+        vec3 w = vLocal * vScale;
+        float brush = uMaterial == 7 ? Noise(vec2(w.x * 0.6, (w.y + w.z) * 40.0)) : 0.5;
+        vec3 R = reflect(-V, N);
+        // Broad bands of light sweep across flat faces, as on a real polished panel.
+        float sweep = 0.5 + 0.5 * sin(dot(vWorldPos, vec3(0.35, 0.9, 0.2)));
+        base = uBaseA * (0.85 + 0.3 * brush) * (0.75 + 0.45 * sweep);
+        emissive = base * Studio(R) * (uMaterial == 4 ? 0.62 : 0.45);
+        base *= uMaterial == 4 ? 0.55 : 0.7;
+        specStrength = uMaterial == 4 ? 1.6 : 0.9;
+        shininess = uMaterial == 4 ? 110.0 : 60.0;
+    } else if (uMaterial == 8) {
+        // Glass: faint on its face, brighter toward grazing angles, with a reflected streak.
+        float facing = abs(dot(N, V));
+        float fres = pow(1.0 - facing, 3.0);
+        vec2 q = vLocal.xy * vScale.xy;
+        float streak = smoothstep(0.0, 0.08, 0.12 - abs(fract((q.x + q.y * 0.6) * 0.09) - 0.5));
+        fragColor = vec4(uBaseA * (0.6 + 0.5 * fres) + vec3(0.5) * streak,
+                         clamp(vColor.a + 0.5 * fres + 0.35 * streak, 0.0, 0.8));
+        return;
+    } else if (uMaterial == 9) {
+        // Velvet: soft fibres, lighter where the cloth turns away from the eye.
+        vec2 w = (vLocal * vScale).xz;
+        float fibre = Noise(w * 11.0) * 0.6 + Noise(w * 37.0) * 0.4;
+        base = uBaseA * (0.85 + 0.25 * fibre);
+        base += uBaseA * 0.8 * pow(1.0 - abs(dot(N, V)), 2.0);
+        specStrength = 0.03;
+        shininess = 8.0;
     }
 
     base *= vColor.rgb;
@@ -200,7 +246,7 @@ void main() {
     float sh = Shadow();
     vec3 H = normalize(L + V);
     float highlight = pow(max(dot(N, H), 0.0), shininess) * specStrength;
-    vec3 specColor = uMaterial == 1 || uMaterial == 4 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
+    vec3 specColor = uMaterial == 1 || uMaterial == 4 || uMaterial == 7 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
     // Sky-to-ground ambient: faces up get more light than the sides.
     vec3 ambient = uAmbient * mix(0.55, 1.15, N.y * 0.5 + 0.5);
     vec3 color = base * (ambient + uLightColor * diff * mix(0.35, 1.0, sh)) +
