@@ -25,7 +25,7 @@ struct Gl {
         o.hidden = true;
         o.vsync = false;
         window = Window::Create(o, &error);
-        if (window) renderer = Renderer::Create(*window, &error);
+        if (window) renderer = Renderer::Create(*window, &error, 4);
         if (renderer) renderer1x = Renderer::Create(*window, &error, 0);
     }
 };

@@ -2,7 +2,7 @@
 // level 1, a settled deal of 120 groups, the arcade round as it plays), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
 // (the scene's frame, then building the 3D and overlay submissions: no GL), the submission
-// through the driver, the triangles rasterised and the draw calls.
+// through the driver (with the swap), the triangles rasterised and the draw calls.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -111,23 +111,15 @@ void BM_WindowedScreen(benchmark::State& state) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    platform::render::SceneFrame frame;
-    platform::render::DrawList list;
     platform::render::Renderer& r = s.view->Renderer();
     double game = 0, submit = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         s.scene->app.Frame();
-        const WindowedSources sources = SourcesOf(*s.scene);
-        BuildSceneFrame(sources, frame);
-        BuildOverlay(sources, list);
+        s.view->Prepare(SourcesOf(*s.scene));
         const auto t1 = Clock::now();
-        r.BeginFrame();
-        r.DrawScene(frame);
-        r.DrawOverlay(list);
-        r.EndFrame();
+        s.view->Present();
         const auto t2 = Clock::now();
-        s.view->Window().Swap();
         r.Finish();
         game += Ms(t1 - t0);
         submit += Ms(t2 - t1);

@@ -115,7 +115,7 @@ std::unique_ptr<WindowedView> WindowedView::Create(const platform::render::Windo
                                                    std::string* error) {
     auto window = platform::render::Window::Create(options, error);
     if (!window) return nullptr;
-    auto renderer = platform::render::Renderer::Create(*window, error);
+    auto renderer = platform::render::Renderer::Create(*window, error, options.msaaSamples);
     if (!renderer) return nullptr;
     std::unique_ptr<WindowedView> v(new WindowedView());
     v->window_ = std::move(window);
@@ -140,11 +140,21 @@ bool WindowedView::PumpEvents(platform::Input* input, platform::Lifecycle* lifec
 }
 
 void WindowedView::Render(const WindowedSources& sources) {
-    BuildSceneFrame(sources, frame_);
+    Prepare(sources);
+    Present();
+}
+
+void WindowedView::Prepare(const WindowedSources& sources) {
     BuildOverlay(sources, list_);
+    sceneHidden_ = list_.CoversCanvas();
+    if (sceneHidden_) frame_.instances.clear();
+    else BuildSceneFrame(sources, frame_);
+}
+
+void WindowedView::Present() {
     renderer_->SetCanvasSize(list_.canvasSize);
     renderer_->BeginFrame();
-    renderer_->DrawScene(frame_);
+    if (!sceneHidden_) renderer_->DrawScene(frame_);
     renderer_->DrawOverlay(list_);
     renderer_->EndFrame();
     window_->Swap();

@@ -48,8 +48,13 @@ public:
     // Window events into input (pointer through the letterbox, Escape, Delete) and the app's
     // lifecycle (background and back, resizes); false once the player closed the window.
     bool PumpEvents(platform::Input* input, platform::Lifecycle* lifecycle = nullptr);
-    // Draws the sources and shows the frame.
+    // Draws the sources and shows the frame: Prepare then Present.
     void Render(const WindowedSources& sources);
+    // The game's side of a frame: the overlay's and the 3D scene's submissions (no GL). The 3D
+    // scene is left out while a screen's own backdrop hides it.
+    void Prepare(const WindowedSources& sources);
+    // Hands the prepared frame to the GPU and shows it.
+    void Present();
     // The last frame shown, to a new PNG file; "" or why not.
     std::string SaveScreenshot(const std::string& path);
 
@@ -64,6 +69,7 @@ private:
     platform::render::SceneFrame frame_;
     platform::render::DrawList list_;
     uint64_t frames_ = 0;
+    bool sceneHidden_ = false;
     bool quit_ = false;
 };
 

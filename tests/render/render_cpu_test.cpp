@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/node.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/mesh_kinds.h"
 #include "platform/render/scene_list.h"
 #include "platform/render/text.h"
@@ -139,4 +140,41 @@ TEST(RenderText, DecodesUtf8AndReplacesBadBytes) {
     EXPECT_EQ(DecodeUtf8("a\xFFz"), U"a\uFFFDz");
     EXPECT_EQ(DecodeUtf8("\xE7\xAC"), U"\uFFFD\uFFFD");  // cut off mid-character
     EXPECT_EQ(DecodeUtf8(""), U"");
+}
+
+// The 3D pass is skipped only when a primitive surely paints every canvas pixel.
+TEST(RenderDrawList, CoversCanvasOnlyWhenAnOpaqueFillReachesEveryPixel) {
+    const Rect full{0, 0, kCanvasWidth, kCanvasHeight};
+    const glm::vec4 opaque(0.9f, 0.8f, 0.7f, 1.0f);
+    struct Case {
+        const char* what;
+        void (*fill)(DrawList&, Rect, glm::vec4);
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a flat backdrop", [](DrawList& l, Rect r, glm::vec4 c) { l.Solid(r, c); }, true},
+        {"an opaque gradient", [](DrawList& l, Rect r, glm::vec4 c) { l.RoundRectGradient(r, c, c, 0); }, true},
+        {"a translucent shade", [](DrawList& l, Rect r, glm::vec4 c) { l.Solid(r, {c.r, c.g, c.b, 0.7f}); }, false},
+        {"rounded corners inside the canvas", [](DrawList& l, Rect r, glm::vec4 c) { l.RoundRect(r, c, 40); }, false},
+        {"rounded corners past the canvas",
+         [](DrawList& l, Rect r, glm::vec4 c) { l.RoundRect({r.x - 20, r.y - 20, r.w + 40, r.h + 40}, c, 40); }, true},
+        {"a picture (may be see-through)", [](DrawList& l, Rect r, glm::vec4 c) { l.Image(r, 3, c); }, false},
+        {"an outline", [](DrawList& l, Rect r, glm::vec4 c) { l.RoundRectOutline(r, c, 0, 8); }, false},
+        {"a panel short of the bottom",
+         [](DrawList& l, Rect r, glm::vec4 c) { l.Solid({r.x, r.y, r.w, r.h - 1}, c); }, false},
+        {"a backdrop inside a clip",
+         [](DrawList& l, Rect r, glm::vec4 c) {
+             l.PushClip({0, 0, 100, 100});
+             l.Solid(r, c);
+             l.PopClip();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.Text({0, 0, 100, 100}, "x", 20, opaque);
+        c.fill(list, full, opaque);
+        EXPECT_EQ(list.CoversCanvas(), c.covers) << c.what;
+    }
+    EXPECT_FALSE(DrawList().CoversCanvas());
 }

@@ -422,7 +422,7 @@ TEST_F(RenderGl, TileLooksAndBodyKinds) {
 namespace {
 
 // The phone build runs the same shaders on OpenGL ES 3.0: build the whole renderer on an ES
-// context and draw a frame with it.
+// context and draw a frame with it, every body kind (so every material program) included.
 TEST(RenderGles, SameShadersRunOnAnEs3Context) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions o;
@@ -440,6 +440,14 @@ TEST(RenderGles, SameShadersRunOnAnEs3Context) {
     SceneFrame frame;
     TopDownCamera(frame);
     BuildDemoTable(frame, 40, 5);
+    // One body of every kind, so every material's program is built on ES too.
+    for (int kind = kMeshNone + 1; kind < kMeshKindCount; ++kind) {
+        RenderInstance in;
+        in.kind = kind;
+        in.flags = kind == kMeshTileSingle ? uint32_t(kFlagOutlined) : 0u;
+        in.world = glm::translate(glm::mat4(1.0f), glm::vec3(float(kind) - 7.0f, 1.0f, -5.0f));
+        frame.instances.push_back(in);
+    }
     DrawList ui;
     ui.RoundRect({100, 100, 880, 200}, palette::kHeader, 40);
     ui.Text({100, 100, 880, 200}, "关卡 Level", 80, palette::kTextLight);

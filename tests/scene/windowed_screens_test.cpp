@@ -47,6 +47,7 @@ protected:
             o.hidden = true;
             o.vsync = false;
             o.gles = gles;
+            o.msaaSamples = 4;  // smooth edges in the kept pictures, whatever the renderer
             v = WindowedView::Create(o, &errors_[gles ? 1 : 0]).release();
         }
         error = errors_[gles ? 1 : 0];
@@ -150,6 +151,7 @@ TEST_P(WindowedScreens, Menu) {
     }
     Image img = Shot("menu.png");
     EXPECT_TRUE(NotBlank(img));
+    EXPECT_EQ(view_->Stats().sceneDrawCalls, 0) << "the menu's backdrop hides the table: no 3D pass";
     EXPECT_GT(Share(img, {0, 0, 1080, 1920}, Light), 0.01) << "texts and icons";
     EXPECT_TRUE(scene_->ui->canvas.Find("Menu")->Visible());
     for (const char* popup : {"Daily", "FirstGift"})
@@ -201,6 +203,7 @@ TEST_P(WindowedScreens, DealtLevelOne) {
     Run(6.0);
     Image img = Shot("level1.png");
     EXPECT_TRUE(NotBlank(img));
+    EXPECT_GT(view_->Stats().sceneDrawCalls, 0);
     EXPECT_GT(Share(img, {140, 500, 800, 800}, Felt), 0.3) << "the table shows around the tiles";
     EXPECT_GT(Share(img, {0, 300, 1080, 1100}, Ivory), 0.005) << "tile faces on the table";
     EXPECT_LE(view_->Stats().sceneDrawCalls, 20);

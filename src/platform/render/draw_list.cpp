@@ -80,4 +80,22 @@ void DrawList::HoleMask(Rect hole, glm::vec4 shade, float radius) {
     commands_.push_back(std::move(c));
 }
 
+bool DrawList::CoversCanvas() const {
+    int clips = 0;
+    for (const DrawCommand& c : commands_) {
+        if (c.type == DrawCommand::Type::PushClip) ++clips;
+        if (c.type == DrawCommand::Type::PopClip) clips = std::max(0, clips - 1);
+        const bool flat = (c.type == DrawCommand::Type::RoundRect && c.border <= 0.0f &&
+                           (!c.gradient || c.colorBottom.a >= 0.999f)) ||
+                          (c.type == DrawCommand::Type::Image && c.texture == 0 && c.fill == FillMethod::None);
+        if (clips || !flat || c.color.a < 0.999f) continue;
+        // Rounded corners leave the canvas corners open unless the rectangle reaches past them.
+        const float r = c.radius;
+        if (c.rect.x <= -r * 0.3f && c.rect.y <= -r * 0.3f && c.rect.x + c.rect.w >= canvasSize.x + r * 0.3f &&
+            c.rect.y + c.rect.h >= canvasSize.y + r * 0.3f)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace platform::render

@@ -70,6 +70,9 @@ public:
     void Clear() { commands_.clear(); }
     // The canvas the primitives are given in (the screen fit's; kept across Clear).
     glm::vec2 canvasSize = kCanvasSize;
+    // Whether some primitive paints every canvas pixel opaquely (a screen's own backdrop), so
+    // nothing drawn before the overlay can show.
+    bool CoversCanvas() const;
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
 private:

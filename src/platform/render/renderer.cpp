@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/render/gl.h"
 #include "platform/render/overlay_renderer.h"
@@ -10,11 +11,23 @@
 
 namespace platform::render {
 
+namespace {
+// Mesa's CPU rasterisers and the like: every sample is paid for by the CPU.
+bool IsSoftwareRenderer() {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    const std::string r = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, int msaaSamples) {
     std::unique_ptr<Renderer> r(new Renderer(window));
     try {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        if (msaaSamples < 0) msaaSamples = IsSoftwareRenderer() ? 0 : 4;
         r->samples_ = std::clamp(msaaSamples, 0, int(maxSamples));
         r->scene_ = std::make_unique<SceneRenderer>();
         r->overlay_ = std::make_unique<OverlayRenderer>();

@@ -27,7 +27,9 @@ class OverlayRenderer;
 class Renderer {
 public:
     // Null with the reason in *error when shaders, fonts or targets cannot be made.
-    static std::unique_ptr<Renderer> Create(Window& window, std::string* error, int msaaSamples = 4);
+    // msaaSamples -1 chooses by the GPU: none on a software renderer, 4 elsewhere.
+    static std::unique_ptr<Renderer> Create(Window& window, std::string* error, int msaaSamples = -1);
+    int Samples() const { return samples_; }
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -10,6 +10,8 @@
 #include "platform/render/scene_shaders.h"
 #include "platform/render/tile_mesh.h"
 
+#include <string>
+
 namespace platform::render {
 
 namespace {
@@ -54,8 +56,21 @@ KindLook LookOf(int kind) {
 
 bool CastsShadow(int kind) { return LookOf(kind).castsShadow; }
 
+Shader& SceneRenderer::LitFor(int material) {
+    std::unique_ptr<Shader>& p = lit_[size_t(material)];
+    if (!p) {
+        auto built = std::make_unique<Shader>();
+        built->Build(shaders::kSceneVertex,
+                     "#define MATERIAL " + std::to_string(material) + "\n" + shaders::kSceneFragment);
+        p = std::move(built);
+    }
+    return *p;
+}
+
 SceneRenderer::SceneRenderer() {
-    lit_.Build(shaders::kSceneVertex, shaders::kSceneFragment);
+    // The tile program is the one every table frame needs: compile it now, so a shader error
+    // shows at start; the others follow on first use.
+    LitFor(kMatTile);
     depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment);
 
     glGenBuffers(1, &instanceVbo_);
@@ -102,8 +117,7 @@ SceneRenderer::SceneRenderer() {
     glGenTextures(1, &noiseTex_);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -298,41 +312,53 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     // every triangle's winding on screen; a right-handed one (glm::lookAt) keeps it.
     const bool mirrored = glm::determinant(viewProj) > 0.0f;
     glFrontFace(mirrored ? GL_CW : GL_CCW);
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(lit_.Uniform("uLightDir"), 1, glm::value_ptr(ld));
-    glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(frame.lightColor));
-    glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
-    glUniform3fv(lit_.Uniform("uCameraPos"), 1, glm::value_ptr(camPos));
-    glUniform4fv(lit_.Uniform("uOutlineColor"), 1, glm::value_ptr(frame.outlineColor));
-    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / float(shadowSize_));
-    glUniform4f(lit_.Uniform("uCell"), float(atlasInfo_.columns), float(atlasInfo_.rows), 0, 0);
+    // Switching to a material's program sets the frame's uniforms on it.
+    const Shader* current = nullptr;
+    GLint uA = -1, uB = -1, uHalf = -1, uFaces = -1;
+    auto use = [&](int material, float inflate) {
+        const Shader& lit = LitFor(material);
+        if (&lit == current) return;
+        current = &lit;
+        lit.Use();
+        glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lit.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(lit.Uniform("uLightDir"), 1, glm::value_ptr(ld));
+        glUniform3fv(lit.Uniform("uLightColor"), 1, glm::value_ptr(frame.lightColor));
+        glUniform3fv(lit.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambientColor));
+        glUniform3fv(lit.Uniform("uCameraPos"), 1, glm::value_ptr(camPos));
+        glUniform4fv(lit.Uniform("uOutlineColor"), 1, glm::value_ptr(frame.outlineColor));
+        glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / float(shadowSize_));
+        glUniform4f(lit.Uniform("uCell"), float(atlasInfo_.columns), float(atlasInfo_.rows), 0, 0);
+        glUniform1i(lit.Uniform("uFaces"), 0);
+        glUniform1i(lit.Uniform("uShadow"), 1);
+        glUniform1i(lit.Uniform("uNoise"), 2);
+        glUniform1f(lit.Uniform("uInflate"), inflate);
+        uA = lit.Uniform("uBaseA");
+        uB = lit.Uniform("uBaseB");
+        uHalf = lit.Uniform("uHalf");
+        uFaces = lit.Uniform("uFaceCount");
+    };
+    auto setLook = [&](const KindLook& look) {
+        glUniform3f(uA, look.a.r, look.a.g, look.a.b);
+        glUniform3f(uB, look.b.r, look.b.g, look.b.b);
+        const glm::vec3 h = meshes_[look.mesh][kFull].half;
+        glUniform3f(uHalf, h.x, h.y, h.z);
+        glUniform1f(uFaces, look.faces);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, faceTex_);
-    glUniform1i(lit_.Uniform("uFaces"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform1i(lit_.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
-    glUniform1i(lit_.Uniform("uNoise"), 2);
     glActiveTexture(GL_TEXTURE0);
 
-    GLint uMaterial = lit_.Uniform("uMaterial"), uA = lit_.Uniform("uBaseA"),
-          uB = lit_.Uniform("uBaseB"), uHalf = lit_.Uniform("uHalf"),
-          uFaces = lit_.Uniform("uFaceCount"), uInflate = lit_.Uniform("uInflate");
-    glUniform1f(uInflate, 0.0f);
     for (int k = 1; k < kMeshKindCount; ++k) {
         if (k == kMeshGlass || !(batches_[BatchOf(k, kFull)].count + batches_[BatchOf(k, kLight)].count))
             continue;
-        KindLook look = LookOf(k);
-        glUniform1i(uMaterial, look.material);
-        glUniform3f(uA, look.a.r, look.a.g, look.a.b);
-        glUniform3f(uB, look.b.r, look.b.g, look.b.b);
-        glm::vec3 h = meshes_[look.mesh][kFull].half;
-        glUniform3f(uHalf, h.x, h.y, h.z);
-        glUniform1f(uFaces, look.faces);
+        const KindLook look = LookOf(k);
+        use(look.material, 0.0f);
+        setLook(look);
         for (int d : {int(kFull), int(kLight)}) {
             const KindBatch& b = batches_[BatchOf(k, d)];
             if (b.count) DrawBatch(MeshOf(k, d), firstOf_[BatchOf(k, d)], b.count);
@@ -345,12 +371,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUniform1i(uMaterial, look.material);
-        glUniform3f(uA, look.a.r, look.a.g, look.a.b);
-        glUniform3f(uB, look.b.r, look.b.g, look.b.b);
-        glm::vec3 h = meshes_[look.mesh][kFull].half;
-        glUniform3f(uHalf, h.x, h.y, h.z);
-        glUniform1f(uFaces, look.faces);
+        use(look.material, 0.0f);
+        setLook(look);
         DrawBatch(MeshOf(kMeshGlass, kFull), firstOf_[BatchOf(kMeshGlass, kFull)], glass.count);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -358,12 +380,12 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
 
     // Outline shells: the inflated body's back faces show only around its silhouette.
     glCullFace(GL_FRONT);
-    glUniform1i(uMaterial, kMatOutline);
-    glUniform1f(uInflate, frame.outlineWidth);
     for (int k = 1; k < kMeshKindCount; ++k)
         for (int d : {int(kFull), int(kLight)}) {
             const KindBatch& b = batches_[BatchOf(k, d)];
-            if (b.outlined) DrawBatch(MeshOf(k, d), firstOf_[BatchOf(k, d)] + b.count, b.outlined);
+            if (!b.outlined) continue;
+            use(kMatOutline, frame.outlineWidth);
+            DrawBatch(MeshOf(k, d), firstOf_[BatchOf(k, d)] + b.count, b.outlined);
         }
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);

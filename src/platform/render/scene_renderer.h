@@ -2,6 +2,7 @@
 // outlined bodies. Needs a current GL context; owned by Renderer.
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/render/face_atlas.h"
@@ -46,7 +47,12 @@ private:
     void DrawBatch(const GpuMesh& m, size_t first, size_t count);
     const GpuMesh& MeshOf(int kind, int detail) const;
 
-    Shader lit_, depth_;
+    // The lit program of a material, compiled the first time a frame needs it.
+    Shader& LitFor(int material);
+
+    static constexpr int kMaterialCount = 10;
+    std::array<std::unique_ptr<Shader>, kMaterialCount> lit_;
+    Shader depth_;
     std::array<std::array<GpuMesh, kDetailCount>, 5> meshes_;  // single, double, arcade tile, unit box, ingot
     GLuint instanceVbo_ = 0;
     GLuint faceTex_ = 0;

@@ -67,8 +67,13 @@ flat in vec4 vParams;
 in vec4 vLightPos;
 layout(location = 0) out vec4 fragColor;
 
-uniform int uMaterial;          // 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline,
-                                // 6 lacquered wood, 7 brass, 8 glass, 9 velvet
+// MATERIAL: 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline, 6 lacquered wood,
+// 7 brass, 8 glass, 9 velvet. Each material is its own program (MATERIAL defined before this
+// body), so a fragment runs only its own branch: a software renderer would otherwise pay for all.
+#ifndef MATERIAL
+uniform int uMaterial;
+#define MATERIAL uMaterial
+#endif
 uniform vec3 uBaseA;            // tile face side / felt / body colour
 uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh
@@ -122,7 +127,7 @@ vec4 FaceInk(float face, vec2 uv) {
 }
 
 void main() {
-    if (uMaterial == 5) {
+    if (MATERIAL == 5) {
         fragColor = vec4(uOutlineColor.rgb, 1.0);
         return;
     }
@@ -135,13 +140,13 @@ void main() {
     float shininess = 48.0;
     vec3 emissive = vec3(0.0);
 
-    if (uMaterial == 0 || uMaterial == 1) {
+    if (MATERIAL == 0 || MATERIAL == 1) {
         // Ivory body over a jade back; the seam is a thin darker line.
         float backLine = -uHalf.y + 2.0 * uHalf.y * 0.36;
         float t = smoothstep(backLine - 0.008, backLine + 0.008, vLocal.y);
         base = mix(uBaseB, uBaseA, t);
         base *= 1.0 - 0.25 * (1.0 - smoothstep(0.0, 0.02, abs(vLocal.y - backLine)));
-        if (uMaterial == 1) { specStrength = 0.9; shininess = 80.0; }
+        if (MATERIAL == 1) { specStrength = 0.9; shininess = 80.0; }
         else { specStrength = mix(0.35, 0.3, t); shininess = 60.0; }
         // The face is printed on the flat top.
         if (vLocal.y > uHalf.y - 0.02) {
@@ -157,7 +162,7 @@ void main() {
             fuv = (fuv - margin) / (1.0 - 2.0 * margin);
             if (fuv.x > 0.0 && fuv.x < 1.0 && fuv.y > 0.0 && fuv.y < 1.0) {
                 vec4 ink = FaceInk(face, fuv);
-                vec3 inkColor = uMaterial == 1 ? vec3(0.55, 0.12, 0.05) * ink.a : ink.rgb;
+                vec3 inkColor = MATERIAL == 1 ? vec3(0.55, 0.12, 0.05) * ink.a : ink.rgb;
                 base = base * (1.0 - ink.a) + inkColor;
                 specStrength *= 1.0 - 0.5 * ink.a;
             }
@@ -165,7 +170,7 @@ void main() {
             vec2 e = abs(uv - 0.5) * 2.0;
             base *= 1.0 - 0.06 * pow(max(e.x, e.y), 6.0);
         }
-    } else if (uMaterial == 2) {
+    } else if (MATERIAL == 2) {
         // Felt with a wooden rim; sizes in world units so any table scale looks the same.
         vec2 w = vLocal.xz * vScale.xz;
         vec2 halfSize = 0.5 * vScale.xz;
@@ -192,7 +197,7 @@ void main() {
             specStrength = 0.35;
             shininess = 40.0;
         }
-    } else if (uMaterial == 6) {
+    } else if (MATERIAL == 6) {
         // Lacquered wood: grain running along the panel's longest side, in world units.
         vec3 w = vLocal * vScale;
         vec2 along = vScale.x >= vScale.y ? vec2(w.x, w.y + w.z) : vec2(w.y, w.x + w.z);
@@ -202,20 +207,20 @@ void main() {
         specStrength = 0.55;
         shininess = 70.0;
         emissive = 0.10 * base * Studio(reflect(-V, N));
-    } else if (uMaterial == 7 || uMaterial == 4) {
+    } else if (MATERIAL == 7 || MATERIAL == 4) {
         // Polished metal: the colour of what it reflects, tinted by the metal. Brass is
         // brushed along its length.
         vec3 w = vLocal * vScale;
-        float brush = uMaterial == 7 ? Noise(vec2(w.x * 0.6, (w.y + w.z) * 40.0)) : 0.5;
+        float brush = MATERIAL == 7 ? Noise(vec2(w.x * 0.6, (w.y + w.z) * 40.0)) : 0.5;
         vec3 R = reflect(-V, N);
         // Broad bands of light sweep across flat faces, as on a real polished panel.
         float sweep = 0.5 + 0.5 * sin(dot(vWorldPos, vec3(0.35, 0.9, 0.2)));
         base = uBaseA * (0.85 + 0.3 * brush) * (0.75 + 0.45 * sweep);
-        emissive = base * Studio(R) * (uMaterial == 4 ? 0.62 : 0.45);
-        base *= uMaterial == 4 ? 0.55 : 0.7;
-        specStrength = uMaterial == 4 ? 1.6 : 0.9;
-        shininess = uMaterial == 4 ? 110.0 : 60.0;
-    } else if (uMaterial == 8) {
+        emissive = base * Studio(R) * (MATERIAL == 4 ? 0.62 : 0.45);
+        base *= MATERIAL == 4 ? 0.55 : 0.7;
+        specStrength = MATERIAL == 4 ? 1.6 : 0.9;
+        shininess = MATERIAL == 4 ? 110.0 : 60.0;
+    } else if (MATERIAL == 8) {
         // Glass: faint on its face, brighter toward grazing angles, with a reflected streak.
         float facing = abs(dot(N, V));
         float fres = pow(1.0 - facing, 3.0);
@@ -224,7 +229,7 @@ void main() {
         fragColor = vec4(uBaseA * (0.6 + 0.5 * fres) + vec3(0.5) * streak,
                          clamp(vColor.a + 0.5 * fres + 0.35 * streak, 0.0, 0.8));
         return;
-    } else if (uMaterial == 9) {
+    } else if (MATERIAL == 9) {
         // Velvet: soft fibres, lighter where the cloth turns away from the eye.
         vec2 w = (vLocal * vScale).xz;
         float fibre = Noise(w * 11.0) * 0.6 + Noise(w * 37.0) * 0.4;
@@ -246,7 +251,7 @@ void main() {
     float sh = Shadow();
     vec3 H = normalize(L + V);
     float highlight = pow(max(dot(N, H), 0.0), shininess) * specStrength;
-    vec3 specColor = uMaterial == 1 || uMaterial == 4 || uMaterial == 7 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
+    vec3 specColor = MATERIAL == 1 || MATERIAL == 4 || MATERIAL == 7 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
     // Sky-to-ground ambient: faces up get more light than the sides.
     vec3 ambient = uAmbient * mix(0.55, 1.15, N.y * 0.5 + 0.5);
     vec3 color = base * (ambient + uLightColor * diff * mix(0.35, 1.0, sh)) +

@@ -17,6 +17,9 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+    // Samples per pixel of the frame; -1 lets the renderer choose (none on a software renderer,
+    // where it would cost more than half the frame, 4 elsewhere).
+    int msaaSamples = -1;
 #ifdef QUORBEL_GLES
     bool gles = true;    // an OpenGL ES 3.0 context (the phone build)
 #else
