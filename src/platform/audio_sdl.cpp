@@ -47,35 +47,51 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* notice) {
     audio->driver_ = drv ? drv : "";
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(1);
-    std::string loadError;
-    if (!audio->LoadClips(&loadError) && notice) *notice = loadError;
+    // The silent driver would mix what nobody hears: skip the synthesis altogether.
+    if (audio->driver_ != "dummy") {
+        audio->synthesis_ = std::async(std::launch::async, [] {
+            std::vector<std::pair<std::string, std::vector<uint8_t>>> wavs;
+            for (const SynthClip& clip : SynthesizeAllClips()) wavs.emplace_back(clip.name, ToWavBytes(clip));
+            return wavs;
+        });
+    }
     return audio;
+}
+
+void SdlAudio::EnsureClips() {
+    if (!synthesis_.valid()) return;
+    std::string error;
+    LoadClips(&error);
+}
+
+int SdlAudio::ClipsLoaded() {
+    EnsureClips();
+    return int(chunks_.size());
 }
 
 bool SdlAudio::LoadClips(std::string* error) {
     bool ok = true;
-    for (const SynthClip& clip : SynthesizeAllClips()) {
-        const std::vector<uint8_t> wav = ToWavBytes(clip);
+    for (const auto& [name, wav] : synthesis_.get()) {
         // Music streams keep reading their source, so it must outlive them: the mixer frees
         // a copy made here when the music is freed (freesrc = 1).
-        if (clip.name == "BGM") {
+        if (name == "BGM") {
             void* copy = SDL_malloc(wav.size());
             SDL_memcpy(copy, wav.data(), wav.size());
             SDL_RWops* rw = SDL_RWFromConstMem(copy, int(wav.size()));
             Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-            if (m) music_[clip.name] = m;
+            if (m) music_[name] = m;
             else {
                 ok = false;
-                *error = "music clip " + clip.name + " did not load: " + Mix_GetError();
+                *error = "music clip " + name + " did not load: " + Mix_GetError();
             }
             musicCopies_.push_back(copy);
         }
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
         Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (c) chunks_[clip.name] = c;
+        if (c) chunks_[name] = c;
         else {
             ok = false;
-            *error = "sound clip " + clip.name + " did not load: " + Mix_GetError();
+            *error = "sound clip " + name + " did not load: " + Mix_GetError();
         }
     }
     if (!ok) Log::Always(*error);
@@ -83,6 +99,7 @@ bool SdlAudio::LoadClips(std::string* error) {
 }
 
 SdlAudio::~SdlAudio() {
+    if (synthesis_.valid()) synthesis_.wait();  // the worker must not outlive the device
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [name, m] : music_) Mix_FreeMusic(m);
@@ -94,12 +111,14 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::PlayOnce(const std::string& clip) {
     RecordingAudio::PlayOnce(clip);
+    EnsureClips();
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) Mix_PlayChannel(-1, it->second, 0);
 }
 
 void SdlAudio::PlayLoop(const std::string& clip) {
     RecordingAudio::PlayLoop(clip);
+    EnsureClips();
     auto it = chunks_.find(clip);
     if (it == chunks_.end()) return;
     Mix_PlayChannel(kLoopChannel, it->second, -1);
@@ -112,6 +131,7 @@ void SdlAudio::StopLoop() {
 
 void SdlAudio::PlayMusic(const std::string& clip) {
     RecordingAudio::PlayMusic(clip);
+    EnsureClips();
     auto it = music_.find(clip);
     if (it != music_.end()) {
         Mix_PlayMusic(it->second, -1);

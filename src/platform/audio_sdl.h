@@ -1,8 +1,12 @@
-// The windowed audio device: SDL2_mixer with the fifteen synthesised clips loaded at start, a
-// reserved loop channel, free one-shot channels and the music stream. Created by the windowed
-// runner and handed to SoundMgr; headless runs use RecordingAudio instead.
+// The windowed audio device: SDL2_mixer with the fifteen synthesised clips, a reserved loop
+// channel, free one-shot channels and the music stream. The clips are synthesised on a worker
+// thread while the game starts (and not at all on the silent driver, which plays nothing).
+// Created by the windowed runner and handed to SoundMgr; headless runs use RecordingAudio.
 #pragma once
+#include <cstdint>
+#include <future>
 #include <memory>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,14 +36,20 @@ public:
     void SetMusicMuted(bool muted) override;
 
     const std::string& Driver() const { return driver_; }  // "pulseaudio", "dummy", ...
-    int ClipsLoaded() const { return int(chunks_.size()); }
+    // Waits for the synthesis if it is still running.
+    int ClipsLoaded();
     bool LoopPlaying() const;
     bool MusicPlaying() const;  // the mixer's music stream is playing and not paused
 
 private:
     SdlAudio() = default;
+    // Hands the synthesised clips to the mixer the first time a sound is asked for; false and
+    // *error when one does not load.
     bool LoadClips(std::string* error);
+    void EnsureClips();
 
+    // The WAV files of the clips (name, bytes), made on the worker thread.
+    std::future<std::vector<std::pair<std::string, std::vector<uint8_t>>>> synthesis_;
     std::string driver_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, _Mix_Music*> music_;

@@ -1,19 +1,23 @@
-// The SDL2_mixer device on the silent driver: every clip loads, the three channels start, stop,
-// pause and resume, and a driver that cannot open falls back to silence instead of failing.
+// The SDL2_mixer device: on a driver that mixes (the disk writer here) every clip loads and the
+// three channels start, stop, pause and resume; the silent driver synthesises nothing yet still
+// reports the sounds asked for, and a driver that cannot open falls back to silence.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/audio_sdl.h"
 
 using platform::SdlAudio;
 
-TEST(SdlAudio, ThreeChannelsOnTheSilentDriver) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST(SdlAudio, ThreeChannelsOnAMixingDriver) {
+    const std::string out = ::testing::TempDir() + "/quorbel_mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     std::string notice;
     auto audio = SdlAudio::Open(&notice);
     ASSERT_NE(audio, nullptr) << notice;
-    EXPECT_EQ(audio->Driver(), "dummy");
+    if (audio->Driver() != "disk") GTEST_SKIP() << "no disk audio driver in this SDL: " << notice;
     EXPECT_EQ(audio->ClipsLoaded(), 15) << notice;
 
     audio->PlayLoop("CREATE");
@@ -37,6 +41,22 @@ TEST(SdlAudio, ThreeChannelsOnTheSilentDriver) {
     audio->PlayOnce("NO_SUCH_CLIP");  // ignored, not a crash
     audio->PlayLoop("NO_SUCH_CLIP");
     EXPECT_FALSE(audio->LoopPlaying());
+    audio.reset();
+    std::remove(out.c_str());
+}
+
+TEST(SdlAudio, SilentDriverSynthesisesNothingButReportsTheSounds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string notice;
+    auto audio = SdlAudio::Open(&notice);
+    ASSERT_NE(audio, nullptr) << notice;
+    EXPECT_EQ(audio->Driver(), "dummy");
+    audio->PlayMusic("BGM");
+    audio->PlayLoop("CREATE");
+    audio->PlayOnce("CLICK");
+    EXPECT_EQ(audio->ClipsLoaded(), 0);
+    EXPECT_FALSE(audio->LoopPlaying());
+    EXPECT_EQ(audio->Drain(), (std::vector<std::string>{"BGM", "CREATE", "CLICK"}));
 }
 
 TEST(SdlAudio, UnusableDriverFallsBackToSilence) {
@@ -46,5 +66,5 @@ TEST(SdlAudio, UnusableDriverFallsBackToSilence) {
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->Driver(), "dummy");
     EXPECT_NE(notice.find("without sound"), std::string::npos) << notice;
-    EXPECT_EQ(audio->ClipsLoaded(), 15);
+    EXPECT_EQ(audio->ClipsLoaded(), 0) << "nothing to mix for the silent driver";
 }
