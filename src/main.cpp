@@ -10,7 +10,7 @@
 #include "scene/launch_options.h"
 #include "scene/main_scene.h"
 #include "scene/session_record.h"
-#include "scene/windowed.h"
+#include "scene/windowed_module.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", state.c_str());
         return 0;
     }
-    if (!options.headless) return RunWindowed(options);
+    if (!options.headless) return OpenWindowedGame(options);
 
     // stdout carries the protocol only; diagnostics go to stderr.
     MainScene::OpenResult opened = MainScene::Open(options);

@@ -26,6 +26,7 @@
 #include "platform/widget.h"
 #include "scene/app_lifecycle.h"
 #include "scene/main_scene.h"
+#include "scene/windowed_module.h"
 #include "ui/ui_scene.h"
 
 using platform::render::DrawList;
@@ -293,3 +294,5 @@ int RunWindowed(const LaunchOptions& options) {
     SDL_Quit();
     return 0;
 }
+
+extern "C" int QuorbelRunWindowed(const LaunchOptions* options) { return RunWindowed(*options); }

@@ -202,7 +202,8 @@ void main() {
         vec3 w = vLocal * vScale;
         vec2 along = vScale.x >= vScale.y ? vec2(w.x, w.y + w.z) : vec2(w.y, w.x + w.z);
         float g = Noise(vec2(along.x * 0.25, along.y * 3.0) + Noise(along * 0.5) * 1.5);
-        float ring = smoothstep(0.2, 0.8, fract(g * 3.0));
+        // Rings as a triangle wave: no seam where a tiny change of g would flip a pixel.
+        float ring = smoothstep(0.1, 0.9, abs(fract(g * 3.0) * 2.0 - 1.0));
         base = mix(uBaseB, uBaseA, 0.55 + 0.45 * ring) * (0.92 + 0.16 * Noise(along * vec2(1.0, 24.0)));
         specStrength = 0.55;
         shininess = 70.0;
