@@ -8,8 +8,10 @@
 
 #include "platform/render/palette.h"
 #include "platform/render/scene_shaders.h"
+#include "platform/log.h"
 #include "platform/render/tile_mesh.h"
 
+#include <exception>
 #include <string>
 
 namespace platform::render {
@@ -90,19 +92,10 @@ SceneRenderer::SceneRenderer() {
     UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(true));
     UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(true));
 
-    atlasInfo_ = BuildFaceAtlas(kFaceFontPath);
+    // Drawing the tile faces with FreeType takes longer than the rest of start-up: it runs on a
+    // worker while the loading screen shows, and is uploaded when a frame first shows a tile.
+    faceJob_ = std::async(std::launch::async, [] { return BuildFaceAtlas(kFaceFontPath); });
     glGenTextures(1, &faceTex_);
-    glBindTexture(GL_TEXTURE_2D, faceTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasInfo_.width, atlasInfo_.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, atlasInfo_.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlasInfo_.rgba.clear();
-    atlasInfo_.rgba.shrink_to_fit();
 
     // Value noise for the cloth, wood and brushed metal: one random byte per texel, filtered
     // and tiled by the sampler.
@@ -142,6 +135,7 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
+    if (faceJob_.valid()) faceJob_.wait();
     for (auto& shape : meshes_)
         for (auto& m : shape) {
             glDeleteVertexArrays(1, &m.vao);
@@ -198,6 +192,30 @@ void SceneRenderer::BindInstances(const GpuMesh& m, size_t firstInstance) {
     }
 }
 
+void SceneRenderer::EnsureFaces() {
+    if (!faceJob_.valid()) return;
+    try {
+        atlasInfo_ = faceJob_.get();
+    } catch (const std::exception& e) {
+        // Tiles without faces beat no game: say so once and draw them blank.
+        platform::Log::Always(std::string("tile faces unavailable: ") + e.what());
+        atlasInfo_ = {};
+        atlasInfo_.width = atlasInfo_.height = atlasInfo_.columns = atlasInfo_.rows = 1;
+        atlasInfo_.rgba.assign(4, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, faceTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasInfo_.width, atlasInfo_.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, atlasInfo_.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlasInfo_.rgba.clear();
+    atlasInfo_.rgba.shrink_to_fit();
+}
+
 const SceneRenderer::GpuMesh& SceneRenderer::MeshOf(int kind, int detail) const {
     return meshes_[LookOf(kind).mesh][size_t(detail)];
 }
@@ -210,6 +228,13 @@ void SceneRenderer::DrawBatch(const GpuMesh& m, size_t first, size_t count) {
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
+    if (faceJob_.valid()) {
+        for (const RenderInstance& in : frame.instances)
+            if (LookOf(in.kind).material == kMatTile || LookOf(in.kind).material == kMatProp) {
+                EnsureFaces();
+                break;
+            }
+    }
     drawCalls_ = 0;
     triangles_ = 0;
     for (auto& b : batches_) {

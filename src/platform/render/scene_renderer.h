@@ -2,6 +2,7 @@
 // outlined bodies. Needs a current GL context; owned by Renderer.
 #pragma once
 #include <array>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace platform::render {
 
 class SceneRenderer {
 public:
-    SceneRenderer();  // throws std::runtime_error when a shader or the face font fails
+    SceneRenderer();  // throws std::runtime_error when a shader fails
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -46,6 +47,8 @@ private:
     void BindInstances(const GpuMesh& m, size_t firstInstance);
     void DrawBatch(const GpuMesh& m, size_t first, size_t count);
     const GpuMesh& MeshOf(int kind, int detail) const;
+    // Uploads the face atlas once its worker has drawn it (waiting for it if need be).
+    void EnsureFaces();
 
     // The lit program of a material, compiled the first time a frame needs it.
     Shader& LitFor(int material);
@@ -59,8 +62,9 @@ private:
     static constexpr int kNoiseSize = 256;
     GLuint noiseTex_ = 0;
     FaceAtlasImage atlasInfo_;
+    std::future<FaceAtlasImage> faceJob_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;  // 4 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
     std::vector<std::pair<const RenderInstance*, size_t>> outlinedOf_;  // and their batches
