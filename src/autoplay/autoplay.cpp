@@ -165,7 +165,8 @@ int RunAutoplay(const LaunchOptions& options, const std::string& commandLine) {
     }
 
     const auto report = BuildReport(plays, commandLine);
-    if (!WriteFile(dir / "report.json", report.dump(1) + "\n") || !WriteFile(dir / "report.html", ReportHtml(report))) {
+    if (!WriteFile(dir / "report.json", report.dump(1) + "\n") || !WriteFile(dir / "report.html", ReportHtml(report)) ||
+        !WriteFile(dir / "clear-rate.svg", ClearRateSvg(report))) {
         std::fprintf(stderr, "quorbel: cannot write the report into %s\n", dir.string().c_str());
         return 2;
     }

@@ -25,6 +25,9 @@ nlohmann::ordered_json BuildReport(std::vector<PlayRecord> plays, const std::str
 // loss; everything inline (no scripts, no files beside it).
 std::string ReportHtml(const nlohmann::ordered_json& report);
 
+// The clear-rate chart alone, as an SVG file (clear-rate.svg beside the report).
+std::string ClearRateSvg(const nlohmann::ordered_json& report);
+
 // A result as one JSON line between a worker and the runner, and back.
 std::string ResultToLine(const PlayResult& r);
 bool ResultFromLine(const std::string& line, PlayResult& out);

@@ -85,15 +85,15 @@ Frame StartChart(const Layout& l, const std::string& title, double max, const st
         const double v = max * t / ticks;
         const double y = f.Y(v, max);
         f.svg += "<line x1=\"" + Num(kLeft, 0) + "\" x2=\"" + Num(kLeft + f.plotW, 0) + "\" y1=\"" + Num(y) + "\" y2=\"" +
-                 Num(y) + "\" class=\"grid\"/>";
-        f.svg += "<text x=\"" + Num(kLeft - 6, 0) + "\" y=\"" + Num(y + 4) + "\" class=\"tick\" text-anchor=\"end\">" +
+                 Num(y) + "\" stroke=\"#dddddd\"/>";
+        f.svg += "<text x=\"" + Num(kLeft - 6, 0) + "\" y=\"" + Num(y + 4) + "\" font-size=\"11\" font-family=\"sans-serif\" fill=\"#555555\" text-anchor=\"end\">" +
                  Num(v, 0) + unit + "</text>\n";
     }
     for (size_t i = 0; i < l.labels.size(); ++i)
         f.svg += "<text x=\"" + Num(f.X(i)) + "\" y=\"" + Num(kHeight - kBottom + 16) +
-                 "\" class=\"tick\" text-anchor=\"middle\">" + Escape(l.labels[i]) + "</text>";
+                 "\" font-size=\"11\" font-family=\"sans-serif\" fill=\"#555555\" text-anchor=\"middle\">" + Escape(l.labels[i]) + "</text>";
     f.svg += "\n<text x=\"" + Num(kLeft + f.plotW / 2) + "\" y=\"" + Num(kHeight - 8) +
-             "\" class=\"axis\" text-anchor=\"middle\">level</text>\n";
+             "\" font-size=\"12\" font-family=\"sans-serif\" fill=\"#333333\" text-anchor=\"middle\">level</text>\n";
     return f;
 }
 
@@ -105,8 +105,21 @@ std::string Legend(const Layout& l, const std::vector<std::pair<std::string, std
     return s + "</p>\n";
 }
 
-std::string ClearRateChart(const Layout& l) {
+// The legend drawn inside a chart, so the picture stands alone (the README shows one).
+std::string SvgLegend(const Frame& f, const Layout& l) {
+    std::string s;
+    double x = kLeft + f.plotW - 90.0 * static_cast<double>(l.skills.size());
+    for (auto& skill : l.skills) {
+        s += "<rect x=\"" + Num(x) + "\" y=\"8\" width=\"12\" height=\"12\" fill=\"" + SkillColour(skill) + "\"/>";
+        s += "<text x=\"" + Num(x + 17) + "\" y=\"18\" font-size=\"12\" font-family=\"sans-serif\">" + Escape(skill) + "</text>";
+        x += 90;
+    }
+    return s + "\n";
+}
+
+std::string ClearRateSvg(const Layout& l) {
     Frame f = StartChart(l, "Clear rate per level", 100, "%", 5);
+    f.svg += SvgLegend(f, l);
     for (auto& skill : l.skills) {
         std::string points, dots;
         for (size_t i = 0; i < l.labels.size(); ++i) {
@@ -121,7 +134,7 @@ std::string ClearRateChart(const Layout& l) {
         f.svg += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(SkillColour(skill)) + "\" points=\"" +
                  points + "\"/>" + dots + "\n";
     }
-    return f.svg + "</svg>\n" + Legend(l);
+    return f.svg + "</svg>\n";
 }
 
 std::string TimeLeftChart(const Layout& l) {
@@ -199,6 +212,10 @@ std::string Table(const Json& report) {
 }
 }  // namespace
 
+std::string ClearRateSvg(const Json& report) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + ClearRateSvg(Arrange(report));
+}
+
 std::string ReportHtml(const Json& report) {
     const Layout l = Arrange(report);
     std::string page =
@@ -211,7 +228,7 @@ std::string ReportHtml(const Json& report) {
         "code{background:#f4f4f4;padding:2px 4px}</style></head><body>\n"
         "<h1>Quorbel level balance</h1>\n<p>Made by <code>" +
         Escape(report.value("command", "")) + "</code></p>\n";
-    page += ClearRateChart(l) + TimeLeftChart(l) + LossChart(l) + Table(report);
+    page += ClearRateSvg(l) + TimeLeftChart(l) + LossChart(l) + Table(report);
     const Json& faults = report["faults"];
     page += "<h2>Faults</h2>\n";
     if (faults.empty()) page += "<p>None.</p>\n";

@@ -52,7 +52,9 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     for (const Json& d : report["deals"]) {
         EXPECT_EQ(d["runs"], 1);
         won += d["cleared"].get<int>();
-        if (d["kind"] == "level") EXPECT_GT(d["taps"]["median"].get<double>(), 0.0);
+        if (d["kind"] == "level") {
+            EXPECT_GT(d["taps"]["median"].get<double>(), 0.0);
+        }
     }
     EXPECT_GE(won, 6) << "the expert at least clears the first levels";
 

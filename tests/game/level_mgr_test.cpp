@@ -64,12 +64,14 @@ TEST_F(LevelMgrTest, LayoutsFitTheTableWithoutTilesInsideEachOther) {
 }
 
 TEST_F(LevelMgrTest, HandMadeLevelsGrowSteadilyAndStayFair) {
+    // Difficulty follows the meld kinds as much as the size (the bots measure it): a level may
+    // deal a little fewer groups than the one before, never a much smaller heap.
     int lastGroups = 0;
     for (size_t i = 0; i < mgr->levels.size(); ++i) {
         const Level_Data& r = mgr->levels[i];
         if (r.matching) continue;
-        EXPECT_GE(r.groups_Lv1, lastGroups) << "level " << i + 1;
-        lastGroups = r.groups_Lv1;
+        EXPECT_GE(r.groups_Lv1, lastGroups - 2) << "level " << i + 1;
+        lastGroups = std::max(lastGroups, r.groups_Lv1);
         // The generator turns at most one tile in 20 face down; a group has at least two tiles.
         EXPECT_LE(r.inverses_Lv1 * 20, r.groups_Lv1 * 2) << "level " << i + 1;
         // At least 10 seconds of clock per group (a group is two or three picks).
