@@ -206,17 +206,17 @@ struct TablePlay : ::testing::Test {
 }  // namespace
 
 TEST_F(TablePlay, AHeapDealIsClearedByTapsAndWins) {
-    DataMgr::Level_Unlocks(5);
-    StartLevel(5);
+    DataMgr::Level_Unlocks(9);  // 14 groups of pairs and quads
+    StartLevel(9);
     Step(4.0);  // the heap settles
     Json s = State();
     ASSERT_GT(s["tiles"].size(), 20u);
-    EXPECT_EQ(s["level"], 5);
+    EXPECT_EQ(s["level"], 9);
     ASSERT_TRUE(ClearTable(200));
     s = State();
     EXPECT_EQ(s["bar"]["slots"], 0);
     EXPECT_EQ(s["state"], "RESULT");  // the win was booked
-    EXPECT_EQ(s["level_unlocks"], 6);
+    EXPECT_EQ(s["level_unlocks"], 10);
 }
 
 TEST_F(TablePlay, ABigDealSettlesAndClears) {
