@@ -80,7 +80,7 @@ Frame StartChart(const Layout& l, const std::string& title, double max, const st
     f.width = kLeft + f.plotW + kRight;
     f.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(f.width, 0) + "\" height=\"" + Num(kHeight, 0) +
             "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
-    f.svg += "<text x=\"" + Num(kLeft, 0) + "\" y=\"18\" class=\"title\">" + Escape(title) + "</text>\n";
+    f.svg += "<text x=\"" + Num(kLeft, 0) + "\" y=\"18\" font-weight=\"bold\" font-size=\"14\" font-family=\"sans-serif\">" + Escape(title) + "</text>\n";
     for (int t = 0; t <= ticks; ++t) {
         const double v = max * t / ticks;
         const double y = f.Y(v, max);
