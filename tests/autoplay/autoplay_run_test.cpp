@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "autoplay/report.h"
 #include "platform/worker_pool.h"
@@ -41,7 +42,8 @@ LaunchOptions Bots(const std::string& dir) {
 }  // namespace
 
 TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport) {
-    const fs::path a = fs::temp_directory_path() / "quorbel_soak_a", b = fs::temp_directory_path() / "quorbel_soak_b";
+    const fs::path a = fs::temp_directory_path() / ("quorbel_soak_a_" + std::to_string(getpid())),
+                   b = fs::temp_directory_path() / ("quorbel_soak_b_" + std::to_string(getpid()));
     fs::remove_all(a);
     fs::remove_all(b);
     ASSERT_EQ(autoplay::RunAutoplay(Bots(a.string()), "quorbel --autoplay"), 0) << Slurp(a / "report.json");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using e2e::Session;
 }  // namespace
 
 TEST(EndToEnd, MenuToAWonLevelAndOnToTheNext) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "quorbel_e2e_screens").string();
+    const std::string dir = (std::filesystem::temp_directory_path() / ("quorbel_e2e_screens_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir);
     {
         Session first(dir);  // a fresh install opens on the arcade round

@@ -5,13 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/audio_sdl.h"
 
 using platform::SdlAudio;
 
 TEST(SdlAudio, ThreeChannelsOnAMixingDriver) {
-    const std::string out = ::testing::TempDir() + "/quorbel_mix.raw";
+    const std::string out = ::testing::TempDir() + "/quorbel_mix_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     std::string notice;
