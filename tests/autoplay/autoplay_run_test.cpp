@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,13 +19,6 @@
 namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 LaunchOptions Bots(const std::string& dir) {
     LaunchOptions o;
@@ -46,8 +41,8 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
                    b = fs::temp_directory_path() / ("quorbel_soak_b_" + std::to_string(getpid()));
     fs::remove_all(a);
     fs::remove_all(b);
-    ASSERT_EQ(autoplay::RunAutoplay(Bots(a.string()), "quorbel --autoplay"), 0) << Slurp(a / "report.json");
-    const Json report = Json::parse(Slurp(a / "report.json"));
+    ASSERT_EQ(autoplay::RunAutoplay(Bots(a.string()), "quorbel --autoplay"), 0) << FileText(a / "report.json");
+    const Json report = Json::parse(FileText(a / "report.json"));
     EXPECT_TRUE(report["faults"].empty()) << report["faults"].dump();
     ASSERT_EQ(report["deals"].size(), 12u) << "3 levels and the arcade, for 3 skills";
     int won = 0;
@@ -60,7 +55,7 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     }
     EXPECT_GE(won, 6) << "the expert at least clears the first levels";
 
-    const std::string html = Slurp(a / "report.html");
+    const std::string html = FileText(a / "report.html");
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the page stands alone";
     EXPECT_EQ(html.find("http://www.w3.org/2000/svg"), html.find("http")) << "nothing fetched from elsewhere";
@@ -78,7 +73,7 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     three.bots.jobs = 3;
     ASSERT_EQ(autoplay::RunAutoplay(one, "quorbel --autoplay"), 0);
     ASSERT_EQ(autoplay::RunAutoplay(three, "quorbel --autoplay"), 0);
-    EXPECT_EQ(Slurp(a / "report.json"), Slurp(b / "report.json"));
+    EXPECT_EQ(FileText(a / "report.json"), FileText(b / "report.json"));
     fs::remove_all(a);
     fs::remove_all(b);
 }

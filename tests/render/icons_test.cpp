@@ -2,9 +2,9 @@
 // and layouts can only name icons of the set.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "file_text.h"
 
 #include "platform/icons.h"
 #include "platform/render/draw_list.h"
@@ -12,11 +12,8 @@
 #include "platform/widget_loader.h"
 
 TEST(Icons, TableMatchesTheFontsOwnNames) {
-    std::ifstream css(platform::kIconCssPath);
-    if (!css) GTEST_SKIP() << "icon font stylesheet not installed: " << platform::kIconCssPath;
-    std::stringstream ss;
-    ss << css.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = FileText(platform::kIconCssPath);
+    if (text.empty()) GTEST_SKIP() << "icon font stylesheet not installed: " << platform::kIconCssPath;
     for (const platform::IconEntry& e : platform::IconTable()) {
         std::smatch m;
         const std::regex rule("\\.mdi-" + std::string(e.name) + ":before \\{\\s*content: \"\\\\([0-9A-F]+)\"");

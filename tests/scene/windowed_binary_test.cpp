@@ -3,6 +3,8 @@
 // the one clear line when no window can be opened.
 #include <gtest/gtest.h>
 
+#include "file_text.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,13 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Session {
     int code = -1;
@@ -50,9 +45,9 @@ protected:
         const int status = std::system(cmd.c_str());
         Session r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(ReadFile(dir_ / "out.txt"));
+        std::istringstream out(FileText(dir_ / "out.txt"));
         for (std::string line; std::getline(out, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
-        r.err = ReadFile(dir_ / "err.txt");
+        r.err = FileText(dir_ / "err.txt");
         return r;
     }
     std::string Cmd(const std::string& path) {
@@ -76,7 +71,7 @@ TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
     ASSERT_EQ(r.answers.size(), 7u) << r.err;
     EXPECT_EQ(r.answers[0]["frames"], 15);
     EXPECT_EQ(r.answers[1]["ok"], true) << r.answers[1].dump();
-    const std::string png = ReadFile(shot);
+    const std::string png = FileText(shot);
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     // Nothing is overwritten, and only a .png file in a folder that exists is written.
@@ -84,7 +79,7 @@ TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
     EXPECT_NE(r.answers[3]["error"].get<std::string>().find(".png"), std::string::npos);
     EXPECT_NE(r.answers[4]["error"].get<std::string>().find("does not exist"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "menu.txt"));
-    EXPECT_EQ(ReadFile(shot), png);
+    EXPECT_EQ(FileText(shot), png);
     // The sounds of windowed play are reported like headless ones (the loading music at least).
     EXPECT_TRUE(r.answers[5]["sounds"].is_array());
     EXPECT_FALSE(r.answers[5]["sounds"].empty()) << r.answers[5].dump();
@@ -103,7 +98,7 @@ TEST_F(WindowedBinary, GlesDrawsOnAnEsContext) {
     EXPECT_NE(r.err.find("OpenGL ES 3"), std::string::npos) << r.err;
     ASSERT_EQ(r.answers.size(), 3u) << r.err;
     EXPECT_EQ(r.answers[1]["ok"], true) << r.answers[1].dump();
-    EXPECT_GT(ReadFile(shot).size(), 1000u);
+    EXPECT_GT(FileText(shot).size(), 1000u);
 }
 
 TEST_F(WindowedBinary, WithoutADisplayOneClearLineAndAFailingExit) {
@@ -122,7 +117,7 @@ TEST_F(WindowedBinary, AHeadlessSessionSaysScreenshotsNeedAWindow) {
                             (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
                             (dir_ / "out.txt").string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    auto answer = nlohmann::json::parse(ReadFile(dir_ / "out.txt"), nullptr, false);
+    auto answer = nlohmann::json::parse(FileText(dir_ / "out.txt"), nullptr, false);
     EXPECT_EQ(answer["ok"], false);
     EXPECT_NE(answer["error"].get<std::string>().find("window"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "a.png"));

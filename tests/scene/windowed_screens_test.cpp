@@ -80,6 +80,17 @@ protected:
         // The rules of the level come first; the player closes them as usual.
         EXPECT_EQ(platform::ClickButton(scene_->ui->canvas, "RuleClose"), "");
     }
+    // Past the loading screen to the menu itself: the day's sign-in or a welcome gift may greet
+    // the player first, and are closed as a player would.
+    void ToMenu() {
+        Run(3.0);
+        Game().Game_Menu(false);
+        Run(2.0);
+        for (const char* close : {"DailyClose", "FirstClose"}) {
+            (void)platform::ClickButton(scene_->ui->canvas, close);
+            Run(0.5);
+        }
+    }
     void Run(double seconds) { scene_->app.RunFor(seconds); }
 
     // Renders the scene as it stands and keeps the picture under `name` (the README's pictures
@@ -139,16 +150,7 @@ TEST_P(WindowedScreens, Loading) {
 }
 
 TEST_P(WindowedScreens, Menu) {
-    Run(3.0);
-    Game().Game_Menu(false);
-    Run(2.0);
-    platform::Widget& canvas = scene_->ui->canvas.Root();
-    // The day's sign-in or a welcome gift may greet the player first: close them as a player
-    // would, to see the menu itself.
-    for (const char* close : {"DailyClose", "FirstClose"}) {
-        (void)platform::ClickButton(canvas, close);
-        Run(0.5);
-    }
+    ToMenu();
     Image img = Shot("menu.png");
     EXPECT_TRUE(NotBlank(img));
     EXPECT_EQ(view_->Stats().sceneDrawCalls, 0) << "the menu's backdrop hides the table: no 3D pass";
@@ -162,13 +164,7 @@ TEST_P(WindowedScreens, Menu) {
 
 // The missions popup over the menu: the tabs as one switch, the rows on their cards below it.
 TEST_P(WindowedScreens, Missions) {
-    Run(3.0);
-    Game().Game_Menu(false);
-    Run(2.0);
-    for (const char* close : {"DailyClose", "FirstClose"}) {
-        (void)platform::ClickButton(scene_->ui->canvas, close);
-        Run(0.5);
-    }
+    ToMenu();
     ASSERT_EQ(platform::ClickButton(scene_->ui->canvas, "Mission"), "");
     Run(0.6);
     Image img = Shot("missions.png");
@@ -182,13 +178,7 @@ TEST_P(WindowedScreens, Missions) {
 TEST_P(WindowedScreens, LevelMap) {
     DataMgr::Level_Unlocks(7);
     DataMgr::Level(7);
-    Run(3.0);
-    Game().Game_Menu(false);
-    Run(2.0);
-    for (const char* close : {"DailyClose", "FirstClose"}) {
-        (void)platform::ClickButton(scene_->ui->canvas, close);
-        Run(0.5);
-    }
+    ToMenu();
     Image img = Shot("level_map.png");
     EXPECT_TRUE(NotBlank(img));
     const platform::Rect map = scene_->ui->canvas.Find("Menu/Center/LevelMap")->CanvasRect();
