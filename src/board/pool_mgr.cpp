@@ -2,11 +2,16 @@
 // under "ObjectPool". Objects are never destroyed while the pool lives.
 #include "board/pool_mgr.h"
 
+#include <utility>
+
 #include "platform/node.h"
 
 namespace {
-std::unique_ptr<PoolMgr>& Slot() {
-    static std::unique_ptr<PoolMgr> instance;
+// A plain pointer, so no destructor of its own runs at exit: the scene that uses the pool
+// destroys it (Reset) while its physics world still exists, even when that scene is itself a
+// static destroyed at exit, in whatever order the statics go.
+PoolMgr*& Slot() {
+    static PoolMgr* instance = nullptr;
     return instance;
 }
 constexpr std::string_view kCloneSuffix = "(Clone)";
@@ -17,11 +22,15 @@ PoolMgr::~PoolMgr() = default;
 
 PoolMgr& PoolMgr::Instance() {
     auto& s = Slot();
-    if (!s) s.reset(new PoolMgr());
+    if (!s) s = new PoolMgr();
     return *s;
 }
 
-void PoolMgr::Reset() { Slot().reset(); }
+void PoolMgr::Reset() {
+    // Unset before the delete, so nothing the pooled nodes run as they die reaches a pool half gone.
+    PoolMgr* doomed = std::exchange(Slot(), nullptr);
+    delete doomed;
+}
 bool PoolMgr::Exists() { return Slot() != nullptr; }
 
 platform::Node* PoolMgr::TakeOldest(const platform::Node& prefab) {

@@ -5,9 +5,10 @@
 #include "bridge/bridge_config.h"
 #include "platform/log.h"
 
+// Never destroyed: a scene torn down by a static destructor at exit still resets it.
 Constant& Constant::instance() {
-    static Constant c;
-    return c;
+    static Constant* c = new Constant();
+    return *c;
 }
 
 void Constant::SetHost(HostBridge* host) {
