@@ -1,18 +1,26 @@
 // One windowed frame of the real game on each screen a player spends time on (the menu, a dealt
 // level 1, a settled deal of 120 groups, the arcade round as it plays), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
-// (the scene's frame, then building the 3D and overlay submissions: no GL), the submission
-// through the driver (with the swap), the triangles rasterised and the draw calls.
+// (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
+// and mean of the main thread's CPU time, the submission through the driver (with the swap),
+// the triangles rasterised, the draw calls, and the process's peak memory while the screen was
+// set up and shown.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/tile_mgr.h"
 #include "board/tile_type.h"
 #include "game/game_mgr.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/widget_input.h"
 #include "scene/main_scene.h"
@@ -29,6 +37,7 @@ struct Stage {
     std::unique_ptr<MainScene> scene;
     Screen shown = Screen::Menu;
     std::string error;
+    double settledAfter = 0;  // seconds from the 120-group deal until the table slept
 
     Stage() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -39,7 +48,18 @@ struct Stage {
         view = WindowedView::Create(o, &error);
     }
 
+    static constexpr double kSettleCapSeconds = 60.0;
+
     void Run(double seconds) { scene->app.RunFor(seconds); }
+    // Runs until the deal is over and the table's bodies all sleep; false at the cap.
+    bool RunUntilAsleep(double capSeconds) {
+        for (double t = 0; t < capSeconds; t += 0.25) {
+            settledAfter = t;
+            if (!scene->tileMgr->Spawning() && scene->physics.AwakeBodyCount() == 0) return true;
+            Run(0.25);
+        }
+        return false;
+    }
     void Click(const char* name) { (void)platform::ClickButton(scene->ui->canvas, name); }
 
     bool Show(Screen screen) {
@@ -81,7 +101,15 @@ struct Stage {
                 Run(0.5);
                 scene->tileMgr->Clear_Tiles();
                 scene->tileMgr->Create_Tiles(34, 120, 4, int(RULE_TYPE::CHI_PENG_GANG_KEZI), 0);
-                Run(10.0);
+                // Settled: the whole heap asleep, as the player sees the table while picking
+                // (the drop itself is BM_Level21Deal's).
+                if (!RunUntilAsleep(kSettleCapSeconds)) {
+                    error = "the 120-group heap was still awake " + std::to_string(int(kSettleCapSeconds)) +
+                            " s after the deal (" + std::to_string(scene->physics.AwakeBodyCount()) +
+                            " bodies awake)";
+                    scene.reset();
+                    return false;
+                }
                 Click("RuleClose");
                 Run(0.5);
                 break;
@@ -102,10 +130,36 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// CPU time of the calling thread: on a shared machine it leaves out the time other processes
+// held the core.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Nearest rank: p 0.5 of 120 values is the 61st smallest, p 0.99 the 119th.
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// The process's peak resident memory (Linux): VmHWM, which writing 5 to clear_refs sets back to
+// the memory resident now, so each screen reports its own peak. 0 where unreadable.
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
 // The whole frame as the window runs it, waiting for the GPU (llvmpipe runs on the CPU too).
 void BM_WindowedScreen(benchmark::State& state) {
     const Screen screen = Screen(state.range(0));
     Stage& s = TheStage();
+    ResetPeakRss();
     if (!s.Show(screen)) {
         state.SkipWithError(("no windowed scene: " + s.error).c_str());
         return;
@@ -113,21 +167,33 @@ void BM_WindowedScreen(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     platform::render::Renderer& r = s.view->Renderer();
     double game = 0, submit = 0;
+    std::vector<double> gameCpu;
+    gameCpu.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = ThreadCpuMs();
         s.scene->app.Frame();
         s.view->Prepare(SourcesOf(*s.scene));
+        const double c1 = ThreadCpuMs();
         const auto t1 = Clock::now();
         s.view->Present();
         const auto t2 = Clock::now();
         r.Finish();
         game += Ms(t1 - t0);
         submit += Ms(t2 - t1);
+        gameCpu.push_back(c1 - c0);
     }
     const double n = double(state.iterations());
     const auto& st = r.Stats();
-    state.counters["game_ms"] = game / n;
+    double cpuSum = 0;
+    for (double c : gameCpu) cpuSum += c;
+    state.counters["game_ms"] = game / n;  // wall time, as earlier runs reported it
+    state.counters["game_cpu_med_ms"] = Percentile(gameCpu, 0.5);
+    state.counters["game_cpu_p99_ms"] = Percentile(gameCpu, 0.99);
+    state.counters["game_cpu_mean_ms"] = cpuSum / n;
     state.counters["submit_ms"] = submit / n;
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    if (screen == Screen::Groups120) state.counters["settled_after_s"] = s.settledAfter;
     state.counters["triangles"] = double(st.triangles);
     state.counters["instances"] = st.instances;
     state.counters["draw_calls"] = st.DrawCalls();
