@@ -2,7 +2,9 @@
 // the rounded box mesh, face packing and UTF-8 decoding.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "platform/node.h"
@@ -75,37 +77,60 @@ TEST(RenderFaces, PackingKeepsBothFacesAndRepeatsAMissingSecond) {
     EXPECT_EQ(SecondFace(PackFaces(5, 6)), 6);
 }
 
+// Rounded boxes (tiles, table parts) are one closed, outward surface without cracks between
+// their pieces, stay inside their bounds, have the area of the shape and a small triangle count.
 TEST(RenderMesh, RoundedBoxIsClosedOutwardAndInsideItsBounds) {
-    for (auto [half, r] : {std::pair{glm::vec3(0.5f, 0.35f, 0.7f), 0.13f},
-                           std::pair{glm::vec3(0.5f), 0.5f},     // a sphere: no flat part
-                           std::pair{glm::vec3(1, 2, 3), 0.0f}}) {  // sharp box
-        MeshData m = RoundedBox(half, r, 3);
+    struct Case {
+        glm::vec3 half;
+        float r;
+        int segments;
+        size_t maxTriangles;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.35f, 0.7f}, 0.13f, 2, 92},   // a tile up close
+        {{0.5f, 0.35f, 0.7f}, 0.13f, 1, 44},   // a tile small on screen
+        {{0.5f, 0.35f, 0.7f}, 0.13f, 3, 156},
+        {{0.5f, 0.5f, 0.5f}, 0.5f, 4, 400},    // a sphere: no flat part
+        {{1, 2, 3}, 0.0f, 1, 12},              // sharp box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "half " << c.half.x << "," << c.half.y << "," << c.half.z
+                                          << " r " << c.r << " segments " << c.segments);
+        MeshData m = RoundedBox(c.half, c.r, c.segments);
         ASSERT_EQ(m.indices.size() % 3, 0u);
+        EXPECT_LE(TriangleCount(m), c.maxTriangles);
         for (size_t i = 0; i < m.positions.size(); ++i) {
             EXPECT_NEAR(glm::length(m.normals[i]), 1.0f, 1e-4f);
-            EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(m.positions[i]), half + 1e-5f)));
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(m.positions[i]), c.half + 1e-5f)));
         }
-        // Every triangle faces away from the centre (seen from outside it winds CCW).
+        // Closed: every edge between distinct points is crossed once each way, by position, so
+        // pieces that only touch (a crack) or overlap would show.
+        auto key = [&](uint32_t i) {
+            const glm::vec3 p = m.positions[i] * 1e4f;
+            return std::tuple{std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+        };
+        std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> edges;
         int inward = 0;
-        for (size_t t = 0; t < m.indices.size(); t += 3) {
-            glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
-                      c = m.positions[m.indices[t + 2]];
-            glm::vec3 n = glm::cross(b - a, c - a);
-            if (glm::length(n) < 1e-9f) continue;  // degenerate corner slivers
-            if (glm::dot(n, (a + b + c) / 3.0f) < 0) ++inward;
-        }
-        EXPECT_EQ(inward, 0);
-        // No holes: the surface area matches the rounded box's.
         double area = 0;
         for (size_t t = 0; t < m.indices.size(); t += 3) {
-            glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
-                      c = m.positions[m.indices[t + 2]];
-            area += 0.5 * glm::length(glm::cross(b - a, c - a));
+            const uint32_t i[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            glm::vec3 a = m.positions[i[0]], b = m.positions[i[1]], d = m.positions[i[2]];
+            glm::vec3 n = glm::cross(b - a, d - a);
+            area += 0.5 * glm::length(n);
+            if (key(i[0]) == key(i[1]) || key(i[1]) == key(i[2]) || key(i[0]) == key(i[2])) continue;
+            // Seen from outside every triangle winds counter-clockwise.
+            if (glm::dot(n, (a + b + d) / 3.0f) < 0) ++inward;
+            for (int k = 0; k < 3; ++k) ++edges[{key(i[k]), key(i[(k + 1) % 3])}];
         }
-        glm::vec3 f = 2.0f * (half - glm::vec3(r));
+        EXPECT_EQ(inward, 0);
+        for (const auto& [e, n] : edges) {
+            EXPECT_EQ(n, 1) << "an edge used twice the same way";
+            EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "an open edge";
+        }
+        glm::vec3 f = 2.0f * (c.half - glm::vec3(c.r));
         double want = 2.0 * (f.x * f.y + f.y * f.z + f.x * f.z) +
-                      2.0 * 3.14159265 * r * (f.x + f.y + f.z) + 4.0 * 3.14159265 * r * r;
-        EXPECT_NEAR(area, want, want * 0.04) << "half " << half.x << "," << half.y << "," << half.z;
+                      2.0 * 3.14159265 * c.r * (f.x + f.y + f.z) + 4.0 * 3.14159265 * c.r * c.r;
+        EXPECT_NEAR(area, want, want * 0.06);  // flat pieces fall a little inside the curve
     }
 }
 

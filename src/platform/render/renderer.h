@@ -1,6 +1,6 @@
 // The renderer as the app sees it: one frame is Begin, the 3D scene, the overlay, End, then the
-// window's Swap. Renders into a multisampled target and resolves it into the window, so edges are
-// smooth on every driver. Windowed mode only; created by the app after the Window.
+// window's Swap. Renders into a target of its own (multisampled where the GPU is not the CPU) and
+// copies it into the window. Windowed mode only; created by the app after the Window.
 #pragma once
 #include <memory>
 #include <string>
@@ -56,12 +56,13 @@ public:
 private:
     explicit Renderer(Window& window);
     void EnsureTarget(int w, int h);
+    unsigned ResolvedFramebuffer() const { return samples_ > 0 ? resolveFbo_ : fbo_; }
 
     Window& window_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<OverlayRenderer> overlay_;
-    unsigned fbo_ = 0, color_ = 0, depth_ = 0;   // multisampled frame
-    unsigned resolveFbo_ = 0, resolveColor_ = 0;  // single-sampled RGBA8 copy
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;   // the frame, multisampled or not
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;  // its single-sampled RGBA8 copy (multisampled only)
     int samples_ = 4;
     int targetW_ = 0, targetH_ = 0;
     Viewport canvas_;

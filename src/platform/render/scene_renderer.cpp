@@ -11,7 +11,9 @@
 #include "platform/log.h"
 #include "platform/render/tile_mesh.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace platform::render {
@@ -53,6 +55,14 @@ KindLook LookOf(int kind) {
         default: return {kSlotUnit, kMatPlain, glm::vec4(1.0f), glm::vec4(1.0f), 0, false};
     }
 }
+
+// The opaque kinds in the order they are drawn: bodies first, then the large surfaces they
+// stand on or in front of, whose hidden parts the depth test then skips.
+constexpr int kLitOrder[] = {
+    kMeshTileSingle, kMeshTileDouble, kMeshTileProp, kMeshArcadeTile, kMeshIngot, kMeshPusher,
+    kMeshTray, kMeshArcadeTray, kMeshSlotPlace, kMeshFloor, kMeshTable, kMeshCabinet,
+};
+static_assert(std::size(kLitOrder) == kMeshKindCount - 2, "every opaque kind once (not none, not glass)");
 
 }  // namespace
 
@@ -264,13 +274,22 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         b.data.insert(b.data.end(), {float(FirstFace(in.faces)), float(SecondFace(in.faces)),
                                      float(in.flags), 0.0f});
     };
-    outlinedOf_.clear();
+    // Nearest first within each batch: a software rasteriser's early depth test then skips
+    // the hidden parts of a heap instead of shading them and painting over them.
+    order_.clear();
     for (const RenderInstance& in : frame.instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
         const size_t batch = BatchOf(in.kind, detailOf(in));
-        push(batches_[batch], in.world, in);
-        ++batches_[batch].count;
-        if (in.flags & kFlagOutlined) outlinedOf_.push_back({&in, batch});
+        order_.push_back({uint32_t(batch), (viewProj * in.world[3]).w, &in});
+    }
+    std::stable_sort(order_.begin(), order_.end(), [](const Queued& a, const Queued& b) {
+        return a.batch != b.batch ? a.batch < b.batch : a.depth < b.depth;
+    });
+    outlinedOf_.clear();
+    for (const Queued& q : order_) {
+        push(batches_[q.batch], q.in->world, *q.in);
+        ++batches_[q.batch].count;
+        if (q.in->flags & kFlagOutlined) outlinedOf_.push_back({q.in, q.batch});
     }
     for (const auto& [in, batch] : outlinedOf_) {
         push(batches_[batch], in->world, *in);
@@ -378,9 +397,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    for (int k = 1; k < kMeshKindCount; ++k) {
-        if (k == kMeshGlass || !(batches_[BatchOf(k, kFull)].count + batches_[BatchOf(k, kLight)].count))
-            continue;
+    for (int k : kLitOrder) {
+        if (!(batches_[BatchOf(k, kFull)].count + batches_[BatchOf(k, kLight)].count)) continue;
         const KindLook look = LookOf(k);
         use(look.material, 0.0f);
         setLook(look);

@@ -67,6 +67,12 @@ private:
     int shadowSize_ = 1024;  // 4 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
+    struct Queued {
+        uint32_t batch;
+        float depth;  // distance along the view
+        const RenderInstance* in;
+    };
+    std::vector<Queued> order_;
     std::vector<std::pair<const RenderInstance*, size_t>> outlinedOf_;  // and their batches
     std::array<size_t, 2 * kMeshKindCount> firstOf_{};
     int drawCalls_ = 0;

@@ -1,73 +1,138 @@
-// Rounded box generation (see tile_mesh.h): each side is a grid whose rows crowd into the rounded
-// band; every grid point is pushed out from the inner box by the radius, which gives smooth
-// normals on edges and corners and flat faces elsewhere.
+// Rounded box generation (see tile_mesh.h): a flat quad per side, a strip of `segments` quads
+// along each edge and a subdivided spherical triangle on each corner, all sharing their vertices.
+// A box rounded in two steps is 92 triangles this way, where a grid over each side costs 300.
 #include "platform/render/tile_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <tuple>
 
 namespace platform::render {
 
 namespace {
-std::vector<float> AxisSamples(float h, float r, int seg) {
-    std::vector<float> s;
-    s.push_back(-h);
-    for (int i = 1; i <= seg; ++i) s.push_back(-h + r * (1.0f - std::cos(float(i) / seg * 1.5707964f)));
-    for (int i = seg; i >= 1; --i) s.push_back(h - r * (1.0f - std::cos(float(i) / seg * 1.5707964f)));
-    s.push_back(h);
-    // Drop duplicates when the box has no flat part on this axis.
-    s.erase(std::unique(s.begin(), s.end(), [](float a, float b) { return std::fabs(a - b) < 1e-6f; }),
-            s.end());
-    return s;
+// The unit direction of a point on a corner's eighth of a sphere, from integer weights per axis
+// (summing to the segment count). A point on an edge (one weight zero) lies on the quarter circle
+// at an even angle step, so the edge strips and both corners they join meet in the same vertex.
+glm::vec3 CornerDirection(const std::array<int, 3>& w) {
+    const int zero = w[0] == 0 ? 0 : w[1] == 0 ? 1 : w[2] == 0 ? 2 : -1;
+    if (zero >= 0) {
+        const int a = (zero + 1) % 3, b = (zero + 2) % 3;
+        const float angle = float(w[b]) / float(w[a] + w[b]) * 1.5707964f;
+        glm::vec3 d(0.0f);
+        d[a] = std::cos(angle);
+        d[b] = std::sin(angle);
+        return d;
+    }
+    return glm::normalize(glm::vec3(float(w[0]), float(w[1]), float(w[2])));
+}
+
+MeshData SharpBox(glm::vec3 h) {
+    MeshData m;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.0f, -1.0f}) {
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            const uint32_t base = uint32_t(m.positions.size());
+            for (auto [ua, ub] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+                glm::vec3 p, n(0.0f);
+                p[axis] = sign * h[axis];
+                p[a] = ua * h[a];
+                p[b] = ub * h[b];
+                n[axis] = sign;
+                m.positions.push_back(p);
+                m.normals.push_back(n);
+            }
+            // a x b = axis: counter-clockwise from outside for +1, flipped for -1.
+            if (sign > 0) m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            else m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        }
+    return m;
 }
 }  // namespace
 
 MeshData RoundedBox(glm::vec3 h, float radius, int segments) {
+    const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
+    if (r <= 0.0f) return SharpBox(h);
+    const int seg = std::max(1, segments);
+    const glm::vec3 inner = h - glm::vec3(r);
     MeshData m;
-    float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
-    segments = std::max(1, segments);
-    glm::vec3 inner = h - glm::vec3(r);
-    auto emitSide = [&](int axis, float sign) {
-        int a = (axis + 1) % 3, b = (axis + 2) % 3;
-        std::vector<float> sa = AxisSamples(h[a], r, segments), sb = AxisSamples(h[b], r, segments);
-        uint32_t base = uint32_t(m.positions.size());
-        for (float vb : sb) {
-            for (float va : sa) {
-                glm::vec3 p;
-                p[axis] = sign * h[axis];
-                p[a] = va;
-                p[b] = vb;
-                glm::vec3 c = glm::clamp(p, -inner, inner);
-                glm::vec3 d = p - c;
-                glm::vec3 n;
-                if (r > 0.0f && glm::length(d) > 1e-6f) {
-                    n = glm::normalize(d);
-                    p = c + n * r;
-                } else {
-                    n = glm::vec3(0.0f);
-                    n[axis] = sign;
-                }
-                m.positions.push_back(p);
-                m.normals.push_back(n);
-            }
+    // A vertex is the corner it belongs to (a sign per axis) and its weights; a point on a
+    // side or an edge is shared by the pieces that meet there.
+    using Key = std::tuple<int, int, int, int, int, int>;
+    std::map<Key, uint32_t> index;
+    // The winding of each triangle is chosen on a reference box with a flat part on every axis,
+    // so a box with none (a sphere) keeps the same, consistent winding.
+    std::vector<glm::vec3> reference;
+    auto vertex = [&](glm::ivec3 s, std::array<int, 3> w) {
+        const Key key{s.x, s.y, s.z, w[0], w[1], w[2]};
+        auto [it, added] = index.emplace(key, uint32_t(m.positions.size()));
+        if (added) {
+            const glm::vec3 sign(s);
+            const glm::vec3 n = CornerDirection(w) * sign;
+            m.positions.push_back(sign * inner + n * r);
+            m.normals.push_back(n);
+            reference.push_back(sign + n * 0.5f);
         }
-        uint32_t na = uint32_t(sa.size());
-        for (uint32_t j = 0; j + 1 < sb.size(); ++j) {
-            for (uint32_t i = 0; i + 1 < na; ++i) {
-                uint32_t i0 = base + j * na + i, i1 = i0 + 1, i2 = i0 + na, i3 = i2 + 1;
-                // a x b = axis, so this winding faces outward for sign +1; flip for -1.
-                if (sign > 0) {
-                    m.indices.insert(m.indices.end(), {i0, i1, i3, i0, i3, i2});
-                } else {
-                    m.indices.insert(m.indices.end(), {i0, i3, i1, i0, i2, i3});
-                }
-            }
-        }
+        return it->second;
     };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const glm::vec3 pa = reference[a], pb = reference[b], pc = reference[c];
+        const glm::vec3 out = m.normals[a] + m.normals[b] + m.normals[c];
+        if (glm::dot(glm::cross(pb - pa, pc - pa), out) < 0.0f) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    };
+    auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {  // a b c d around the quad
+        triangle(a, b, c);
+        triangle(a, c, d);
+    };
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
+            for (int sz : {-1, 1}) {
+                const glm::ivec3 s(sx, sy, sz);
+                // The corner: rows of the weight triangle i + j + k = seg.
+                for (int i = 0; i < seg; ++i)
+                    for (int j = 0; i + j < seg; ++j) {
+                        const int k = seg - i - j;
+                        triangle(vertex(s, {i, j, k}), vertex(s, {i + 1, j, k - 1}), vertex(s, {i, j + 1, k - 1}));
+                        if (i + j + 1 < seg)
+                            triangle(vertex(s, {i + 1, j, k - 1}), vertex(s, {i + 1, j + 1, k - 2}),
+                                     vertex(s, {i, j + 1, k - 1}));
+                    }
+            }
     for (int axis = 0; axis < 3; ++axis) {
-        emitSide(axis, 1.0f);
-        emitSide(axis, -1.0f);
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        for (int sa : {-1, 1})
+            for (int sb : {-1, 1}) {
+                glm::ivec3 lo(0), hi(0);
+                lo[axis] = -1;
+                hi[axis] = 1;
+                lo[a] = hi[a] = sa;
+                lo[b] = hi[b] = sb;
+                // The edge along `axis`: quarter circles at both ends joined by quads.
+                for (int t = 0; t < seg; ++t) {
+                    std::array<int, 3> w0{}, w1{};
+                    w0[a] = seg - t;
+                    w0[b] = t;
+                    w1[a] = seg - t - 1;
+                    w1[b] = t + 1;
+                    quad(vertex(lo, w0), vertex(hi, w0), vertex(hi, w1), vertex(lo, w1));
+                }
+            }
+        // The flat sides across `axis`.
+        for (int sign : {-1, 1}) {
+            std::array<int, 3> w{};
+            w[axis] = seg;
+            glm::ivec3 c[4];
+            const int ua[4] = {-1, 1, 1, -1}, ub[4] = {-1, -1, 1, 1};
+            for (int q = 0; q < 4; ++q) {
+                c[q][axis] = sign;
+                c[q][a] = ua[q];
+                c[q][b] = ub[q];
+            }
+            quad(vertex(c[0], w), vertex(c[1], w), vertex(c[2], w), vertex(c[3], w));
+        }
     }
     return m;
 }
