@@ -175,8 +175,19 @@ private:
     btSimulationIslandManager* bulletIslands_ = nullptr;
 };
 
+// Bullet's pools for contact manifolds and collision algorithms are allocated and touched in
+// full up front (4096 each by default, about 4 MB a world). Small pools: what a busy heap needs
+// beyond them comes from the heap as it is used (Bullet's own fallback), so an idle world costs
+// little.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
