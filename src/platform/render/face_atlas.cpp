@@ -40,7 +40,7 @@ FaceAtlasImage BuildFaceAtlas(const std::string& fontPath, int cellW, int cellH)
     img.cellH = cellH;
     img.width = cellW * img.columns;
     img.height = cellH * img.rows;
-    img.rgba.assign(size_t(img.width) * img.height * 4, 0);
+    img.coverage.assign(size_t(img.width) * img.height, 0);
 
     // The glyphs draw their own tile frame; size them so the frame sits just inside the cell,
     // then the frame is cut away below so only the picture is printed on our tile body.
@@ -56,7 +56,6 @@ FaceAtlasImage BuildFaceAtlas(const std::string& fontPath, int cellW, int cellH)
         const FT_Bitmap& bm = face->glyph->bitmap;
         int bw = int(bm.width), bh = int(bm.rows);
         int col = id % img.columns, row = id / img.columns;
-        glm::vec4 ink = FaceInk(id);
         // The frame is the outermost ~8% ring of the glyph box; the picture inside it is
         // stretched over the cell, keeping a small margin so mipmaps do not bleed between cells.
         const float cutX = 0.085f, cutY = 0.062f, pad = 0.05f;
@@ -69,12 +68,8 @@ FaceAtlasImage BuildFaceAtlas(const std::string& fontPath, int cellW, int cellH)
                 float gu = cutX + u * (1.0f - 2.0f * cutX), gv = cutY + v * (1.0f - 2.0f * cutY);
                 int gx = std::clamp(int(gu * float(bw)), 0, bw - 1);
                 int gy = std::clamp(int(gv * float(bh)), 0, bh - 1);
-                float a = float(bm.buffer[gy * bm.pitch + gx]) / 255.0f;
-                size_t o = (size_t(row * cellH + y) * img.width + size_t(col * cellW + x)) * 4;
-                img.rgba[o + 0] = uint8_t(ink.r * a * 255.0f + 0.5f);
-                img.rgba[o + 1] = uint8_t(ink.g * a * 255.0f + 0.5f);
-                img.rgba[o + 2] = uint8_t(ink.b * a * 255.0f + 0.5f);
-                img.rgba[o + 3] = uint8_t(a * 255.0f + 0.5f);
+                img.coverage[size_t(row * cellH + y) * img.width + size_t(col * cellW + x)] =
+                    bm.buffer[gy * bm.pitch + gx];
             }
         }
     }

@@ -1,5 +1,6 @@
 // The tile face texture: the 44 Mahjong Tiles glyphs rasterised with FreeType at start-up into
-// one RGBA atlas, each inked in its suit's colour. Built by SceneRenderer; sampled by tile shaders.
+// one single-channel atlas of ink coverage; the tile shader inks each face in its suit's colour
+// (FaceInk). Built by SceneRenderer; sampled by tile shaders.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ struct FaceAtlasImage {
     int width = 0, height = 0;
     int columns = 0, rows = 0;      // cell grid
     int cellW = 0, cellH = 0;       // pixels per cell
-    std::vector<uint8_t> rgba;      // premultiplied ink
+    std::vector<uint8_t> coverage;  // one byte a pixel: how much ink covers it
 };
 
 // The ink of a face id (see mesh_kinds.h FaceId).

@@ -72,8 +72,14 @@ Shader& SceneRenderer::LitFor(int material) {
     std::unique_ptr<Shader>& p = lit_[size_t(material)];
     if (!p) {
         auto built = std::make_unique<Shader>();
-        built->Build(shaders::kSceneVertex,
-                     "#define MATERIAL " + std::to_string(material) + "\n" + shaders::kSceneFragment);
+        built->Build(shaders::kSceneVertex, "#define MATERIAL " + std::to_string(material) +
+                                                "\n#define FACE_COUNT " + std::to_string(kFaceCount) + "\n" +
+                                                shaders::kSceneFragment);
+        // The inks never change: set once on the program.
+        std::array<glm::vec3, kFaceCount> inks;
+        for (int id = 0; id < kFaceCount; ++id) inks[size_t(id)] = glm::vec3(FaceInk(id));
+        built->Use();
+        glUniform3fv(built->Uniform("uFaceInk"), kFaceCount, glm::value_ptr(inks[0]));
         p = std::move(built);
     }
     return *p;
@@ -211,19 +217,19 @@ void SceneRenderer::EnsureFaces() {
         platform::Log::Always(std::string("tile faces unavailable: ") + e.what());
         atlasInfo_ = {};
         atlasInfo_.width = atlasInfo_.height = atlasInfo_.columns = atlasInfo_.rows = 1;
-        atlasInfo_.rgba.assign(4, 0);
+        atlasInfo_.coverage.assign(1, 0);
     }
     glBindTexture(GL_TEXTURE_2D, faceTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasInfo_.width, atlasInfo_.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, atlasInfo_.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasInfo_.width, atlasInfo_.height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlasInfo_.coverage.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlasInfo_.rgba.clear();
-    atlasInfo_.rgba.shrink_to_fit();
+    atlasInfo_.coverage.clear();
+    atlasInfo_.coverage.shrink_to_fit();
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::MeshOf(int kind, int detail) const {

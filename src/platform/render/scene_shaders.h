@@ -78,7 +78,8 @@ uniform vec3 uBaseA;            // tile face side / felt / body colour
 uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh
 uniform float uFaceCount;       // faces across the top (1 or 2)
-uniform sampler2D uFaces;
+uniform sampler2D uFaces;       // ink coverage of every face (red channel)
+uniform vec3 uFaceInk[FACE_COUNT];  // each face's ink, by face id
 uniform sampler2D uNoise;       // tiling value noise, one random value per texel
 uniform vec4 uCell;             // atlas: columns, rows, unused, unused
 uniform sampler2DShadow uShadow;
@@ -119,11 +120,13 @@ float Shadow() {
     return sum * 0.25;
 }
 
+// The face's ink over the tile, premultiplied by its coverage.
 vec4 FaceInk(float face, vec2 uv) {
     float col = mod(face, uCell.x);
     float row = floor(face / uCell.x);
     vec2 cellUv = (vec2(col, row) + clamp(uv, 0.0, 1.0)) / uCell.xy;
-    return texture(uFaces, cellUv);
+    float a = texture(uFaces, cellUv).r;
+    return vec4(uFaceInk[clamp(int(face + 0.5), 0, FACE_COUNT - 1)] * a, a);
 }
 
 void main() {
