@@ -64,7 +64,7 @@ private:
     FaceAtlasImage atlasInfo_;
     std::future<FaceAtlasImage> faceJob_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 1024;  // 4 MB; the filtered taps keep its edges soft
+    int shadowSize_ = 1024;  // 2 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
     struct Queued {
