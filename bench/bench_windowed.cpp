@@ -145,13 +145,14 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-// The process's peak resident memory (Linux): VmHWM, which writing 5 to clear_refs sets back to
-// the memory resident now, so each screen reports its own peak. 0 where unreadable.
+// The process's peak resident memory in MB (10^6 bytes; Linux): VmHWM, which writing 5 to
+// clear_refs sets back to the memory resident now, so each screen reports its own peak. 0 where
+// unreadable.
 void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 double PeakRssMb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0 / 1e6;
     return 0;
 }
 
