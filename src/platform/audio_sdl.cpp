@@ -21,7 +21,9 @@ bool OpenDevice(std::string* error) {
         *error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Mono, as every clip is synthesised: the mixer keeps each clip as it was made instead of a
+    // converted stereo copy (a quarter of the memory), and SDL spreads the mix over the speakers.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -51,7 +53,10 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* notice) {
     if (audio->driver_ != "dummy") {
         audio->synthesis_ = std::async(std::launch::async, [] {
             std::vector<std::pair<std::string, std::vector<uint8_t>>> wavs;
-            for (const SynthClip& clip : SynthesizeAllClips()) wavs.emplace_back(clip.name, ToWavBytes(clip));
+            for (int i = 0; i < kClipCount; ++i) {  // one clip's samples at a time
+                const SynthClip clip = SynthesizeClip(i);
+                wavs.emplace_back(clip.name, ToWavBytes(clip));
+            }
             return wavs;
         });
     }
@@ -66,25 +71,25 @@ void SdlAudio::EnsureClips() {
 
 int SdlAudio::ClipsLoaded() {
     EnsureClips();
-    return int(chunks_.size());
+    return int(chunks_.size() + music_.size());
 }
 
 bool SdlAudio::LoadClips(std::string* error) {
     bool ok = true;
-    for (const auto& [name, wav] : synthesis_.get()) {
-        // Music streams keep reading their source, so it must outlive them: the mixer frees
-        // a copy made here when the music is freed (freesrc = 1).
+    for (auto& [name, wav] : synthesis_.get()) {
+        // The music is only ever streamed: it is loaded as music alone, not as a sound too.
+        // A stream keeps reading its source, so the file is kept until the music is freed.
         if (name == "BGM") {
-            void* copy = SDL_malloc(wav.size());
-            SDL_memcpy(copy, wav.data(), wav.size());
-            SDL_RWops* rw = SDL_RWFromConstMem(copy, int(wav.size()));
+            SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
             Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-            if (m) music_[name] = m;
-            else {
+            if (m) {
+                music_[name] = m;
+                musicSources_.push_back(std::move(wav));
+            } else {
                 ok = false;
                 *error = "music clip " + name + " did not load: " + Mix_GetError();
             }
-            musicCopies_.push_back(copy);
+            continue;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
         Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -93,6 +98,7 @@ bool SdlAudio::LoadClips(std::string* error) {
             ok = false;
             *error = "sound clip " + name + " did not load: " + Mix_GetError();
         }
+        std::vector<uint8_t>().swap(wav);  // the mixer has its own copy now
     }
     if (!ok) Log::Always(*error);
     return ok;
@@ -104,7 +110,7 @@ SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     for (auto& [name, m] : music_) Mix_FreeMusic(m);
     for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
-    for (void* p : musicCopies_) SDL_free(p);
+    musicSources_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

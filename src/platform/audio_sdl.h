@@ -36,7 +36,7 @@ public:
     void SetMusicMuted(bool muted) override;
 
     const std::string& Driver() const { return driver_; }  // "pulseaudio", "dummy", ...
-    // Waits for the synthesis if it is still running.
+    // Sounds and music streams ready to play; waits for the synthesis if it is still running.
     int ClipsLoaded();
     bool LoopPlaying() const;
     bool MusicPlaying() const;  // the mixer's music stream is playing and not paused
@@ -53,7 +53,7 @@ private:
     std::string driver_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<std::string, _Mix_Music*> music_;
-    std::vector<void*> musicCopies_;  // the in-memory files music streams read from
+    std::vector<std::vector<uint8_t>> musicSources_;  // the in-memory files music streams read
 };
 
 }  // namespace platform
