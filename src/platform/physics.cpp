@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::AddToWorld(RigidBody::State& s) {
     s.writtenRot = s.node->localRotation;
     s.kinFrom = s.kinTo = s.kinPrev = t;
     changed = true;
+    ++epoch;
     switch (s.type) {
         case BodyType::Dynamic:
             world.addRigidBody(b, kGroupDynamic, kMaskDynamic);
@@ -53,6 +54,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(RigidBody::State& s) {
     world.removeRigidBody(s.body.get());
     s.inWorld = false;
     changed = true;
+    ++epoch;
 }
 
 void PhysicsWorld::Impl::SyncMembership(RigidBody::State& s) {
@@ -98,6 +100,7 @@ void PhysicsWorld::Impl::DropBody(const Node* node) {
     bodyByNode.erase(it);
     bodyById.erase(s->id);
     bodies.erase(std::find(bodies.begin(), bodies.end(), s.get()));
+    ++epoch;
     RemoveFromWorld(*s);
     ReportLeavesOf(*s);
 }
@@ -276,6 +279,7 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     RigidBody::State* raw = s.get();
     raw->handle.reset(new RigidBody(this, raw));
     impl_->bodies.push_back(raw);
+    ++impl_->epoch;
     impl_->bodyById[raw->id] = raw;
     impl_->bodyByNode[&node] = std::move(s);
     impl_->Hook(node);
@@ -327,6 +331,7 @@ int PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::SetTuning(const Tuning& t) {
     impl_->tuning = t;
+    ++impl_->epoch;
     impl_->ApplySolverTuning();
     for (RigidBody::State* s : impl_->bodies)
         s->body->setSleepingThresholds(t.linearSleepThreshold, t.angularSleepThreshold);

@@ -127,25 +127,47 @@ public:
     void Carry(btDispatcher* dispatcher);
 
 private:
-    void ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher);
-    void ThawAlongPushes(btDispatcher* dispatcher);
+    // Every manifold between two bodies as the last narrowphase left it, in the dispatcher's
+    // order, gathered once per sub-step and read by every rule below (the manifold list is
+    // long and mostly empty: walking it once is most of the cost).
+    struct Link {
+        RigidBody::State* a;  // body 0 and body 1 of the manifold
+        RigidBody::State* b;
+        btPersistentManifold* manifold;
+        int ia, ib;           // their places in the body list
+        bool live;            // has contact points
+        bool dynamic;         // both bodies are dynamic
+        bool kinematic;       // one body is kinematic
+    };
+    // A live contact seen from one body: the other one, the direction from this body to it.
+    struct Touch {
+        int to;
+        btVector3 dir;
+        btPersistentManifold* manifold;
+    };
+    void Gather(btDispatcher* dispatcher);
+    void BuildTouches();
+    const Touch* TouchesBegin(int body) const { return touches_.data() + first_[body]; }
+    const Touch* TouchesEnd(int body) const { return touches_.data() + first_[body + 1]; }
+    void ThawWoken(btDispatcher* dispatcher);
+    void ThawAlongPushes();
     void FreezeStill();
-    void Unite(btCollisionWorld* world, btDispatcher* dispatcher);
+    void Unite();
     PhysicsWorld::Impl& impl_;
+    std::vector<Link> links_;
+    uint64_t linksEpoch_ = ~uint64_t(0);  // the world's epoch when gathered
+    bool touchesBuilt_ = false;
+    std::vector<int> first_;  // per body, where its touches start (and the end, last)
+    std::vector<int> cursor_;
+    std::vector<Touch> touches_;
     std::vector<char> moving_;  // per island: has a moving body
-    std::vector<std::vector<std::pair<int, btVector3>>> edges_;  // per body: touching bodies
+    std::vector<char> bodyMoving_;  // per body, once the kinematic bodies have woken theirs
     std::vector<char> visited_;
     struct Wave {
         int body;
         btVector3 dir;  // the motion of the push
     };
     std::vector<Wave> waves_;
-    struct Touch {
-        int to;
-        btVector3 dir;  // of the contact, from this body to the other
-        btPersistentManifold* manifold;
-    };
-    std::vector<std::vector<Touch>> touches_;  // per body, for Carry
     std::vector<int> carried_;
     std::vector<btVector3> points_;
     std::vector<int> seen_;
@@ -199,6 +221,9 @@ struct PhysicsWorld::Impl {
     int movingKinematics = 0;  // this Step's
     bool hasCarriers = false;
     uint64_t nextId = 1;
+    // Bumped whenever a body joins, leaves or is dropped: the manifolds and body numbering
+    // that local sleeping gathered before are then stale.
+    uint64_t epoch = 0;
 
     // Creation order, so that every pass over the bodies is repeatable.
     std::vector<RigidBody::State*> bodies;

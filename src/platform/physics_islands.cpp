@@ -102,7 +102,58 @@ void PhysicsWorld::Impl::Thaw(RigidBody::State& s) {
     }
 }
 
-void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) {
+void LocalIslands::Gather(btDispatcher* dispatcher) {
+    const int n = (int)impl_.bodies.size();
+    for (int i = 0; i < n; ++i) impl_.bodies[i]->index = i;
+    links_.clear();  // keeps its room from the last sub-step
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        RigidBody::State* a = BodyState(m->getBody0());
+        RigidBody::State* b = BodyState(m->getBody1());
+        if (!a || !b) continue;
+        links_.push_back({a, b, m, a->index, b->index, m->getNumContacts() > 0,
+                          a->type == BodyType::Dynamic && b->type == BodyType::Dynamic,
+                          a->type == BodyType::Kinematic || b->type == BodyType::Kinematic});
+    }
+    linksEpoch_ = impl_.epoch;
+    touchesBuilt_ = false;
+}
+
+void LocalIslands::BuildTouches() {
+    // The live contacts per body, each with its direction, in manifold order.
+    if (touchesBuilt_) return;
+    touchesBuilt_ = true;
+    const int n = (int)impl_.bodies.size();
+    first_.assign(n + 1, 0);
+    touches_.clear();
+    for (const Link& l : links_) {
+        if (!l.live) continue;
+        ++first_[l.ia + 1];
+        ++first_[l.ib + 1];
+    }
+    for (int i = 0; i < n; ++i) first_[i + 1] += first_[i];
+    cursor_.assign(first_.begin(), first_.end() - 1);
+    touches_.resize(first_[n]);
+    for (const Link& l : links_) {
+        if (!l.live) continue;
+        const btVector3 dir = ContactDirection(*l.manifold);
+        if (dir.fuzzyZero()) continue;
+        touches_[cursor_[l.ia]++] = {l.ib, dir, l.manifold};
+        touches_[cursor_[l.ib]++] = {l.ia, -dir, l.manifold};
+    }
+    // A contact without a direction leaves a gap: close it, keeping each body's order.
+    int out = 0;
+    for (int i = 0; i < n; ++i) {
+        const int begin = first_[i], end = cursor_[i];
+        first_[i] = out;
+        for (int k = begin; k < end; ++k) touches_[out++] = touches_[k];
+    }
+    first_[n] = out;
+    touches_.resize(out);
+}
+
+void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
     // Nothing to thaw and nothing about to sleep (a heap still falling): the rules below
     // would change nothing.
     bool anyFrozen = false, anyStill = false;
@@ -113,64 +164,62 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
         anyFrozen |= s->frozen;
         anyStill |= s->type == BodyType::Dynamic && s->inWorld && !s->frozen && !Moving(s->body.get());
     }
-    const int manifolds = dispatcher->getNumManifolds();
+    Gather(dispatcher);
     // Kinematic bodies on the move wake what they touch, as Bullet does, but before the islands
     // are drawn so that what they push counts as moving.
-    for (int i = 0; i < manifolds && impl_.movingKinematics > 0; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        const btCollisionObject* ends[2] = {m->getBody0(), m->getBody1()};
+    for (size_t i = 0; i < links_.size() && impl_.movingKinematics > 0; ++i) {
+        const Link& l = links_[i];
+        if (!l.live || !l.kinematic) continue;
+        RigidBody::State* ends[2] = {l.a, l.b};
         for (int k = 0; k < 2; ++k) {
-            const btCollisionObject* kin = ends[k];
+            const btCollisionObject* kin = ends[k]->body.get();
             if (!kin->isKinematicObject() || kin->getActivationState() == ISLAND_SLEEPING ||
                 !kin->hasContactResponse())
                 continue;
-            RigidBody::State* s = DynamicBody(ends[1 - k]);
-            if (!s) continue;
+            RigidBody::State* s = ends[1 - k];
+            if (s->type != BodyType::Dynamic) continue;
             // A carrier leaves alone what lies awake on it and what rides a carrier (a body
             // shoved over a floor is dropped once it no longer stands on it).
-            if (IsCarrier(BodyState(kin)) && (!s->frozen || s->carriedBy)) continue;
+            if (IsCarrier(ends[k]) && (!s->frozen || s->carriedBy)) continue;
             impl_.Thaw(*s);
             s->body->activate();
         }
     }
+    // From here on no body starts moving (a thawed body is only about to sleep), so which
+    // are on the move can be read once.
+    const int n = (int)impl_.bodies.size();
+    bodyMoving_.resize(n);
+    for (int i = 0; i < n; ++i) bodyMoving_[i] = Moving(impl_.bodies[i]->body.get());
     if (!anyFrozen && !anyStill) return;
-    ThawAlongPushes(dispatcher);
-    // Pressing contacts: an awake body driven into a frozen one thaws it, two awake ones keep
-    // each other awake. A body thawed just now has no current contacts yet.
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        RigidBody::State* a = DynamicBody(m->getBody0());
-        RigidBody::State* b = DynamicBody(m->getBody1());
-        if (!a || !b || a->thawedThisStep || b->thawedThisStep) continue;
+    ThawAlongPushes();
+    for (const Link& l : links_) {
+        if (!l.live || !l.dynamic) continue;
+        RigidBody::State* a = l.a;
+        RigidBody::State* b = l.b;
+        // Pressing contacts: an awake body driven into a frozen one thaws it, two awake ones
+        // keep each other awake. A body thawed just now has no current contacts yet.
+        if (a->thawedThisStep || b->thawedThisStep) continue;
         if (a->frozen && b->frozen) {
-            // A body riding a carrier has run into a frozen one that does not ride with it: the
-            // one not riding wakes (both, when they ride different carriers).
-            if (a->carriedBy != b->carriedBy && Touching(*m)) {
+            // A body riding a carrier has run into a frozen one that does not ride with it:
+            // the one not riding wakes (both, when they ride different carriers).
+            if (a->carriedBy != b->carriedBy && Touching(*l.manifold)) {
                 if (!a->carriedBy || b->carriedBy) impl_.Thaw(*a);
                 if (!b->carriedBy || a->carriedBy) impl_.Thaw(*b);
             }
-            continue;
+        } else if (Pressing(*l.manifold)) {
+            impl_.Thaw(*a);
+            impl_.Thaw(*b);
+            a->keptAwake = b->keptAwake = true;
         }
-        if (!Pressing(*m)) continue;
-        impl_.Thaw(*a);
-        impl_.Thaw(*b);
-        a->keptAwake = b->keptAwake = true;
     }
     // A body on the move thaws the frozen ones its bounding box overlaps ahead of it and keeps
     // the awake ones there awake, as Bullet's islands do (only ahead: in a dense pile every
-    // neighbour overlaps, and a jiggle would keep the whole pile awake).
-    btOverlappingPairCache* pairs = world->getPairCache();
-    const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
-    for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i, ++pair) {
-        const auto* oa = static_cast<btCollisionObject*>(pair->m_pProxy0->m_clientObject);
-        const auto* ob = static_cast<btCollisionObject*>(pair->m_pProxy1->m_clientObject);
-        if (!Moving(oa) && !Moving(ob)) continue;
-        RigidBody::State* a = DynamicBody(oa);
-        RigidBody::State* b = DynamicBody(ob);
-        if (!a || !b) continue;
-        for (auto [mover, other] : {std::pair{a, b}, std::pair{b, a}}) {
-            if (mover->frozen || mover->thawedThisStep || !Moving(mover->body.get())) continue;
+    // neighbour overlaps, and a jiggle would keep the whole pile awake). Every pair of
+    // overlapping boxes with an awake body in it has a manifold, touching or not.
+    for (const Link& l : links_) {
+        if (!l.dynamic || (!bodyMoving_[l.ia] && !bodyMoving_[l.ib])) continue;
+        for (auto [mover, other] : {std::pair{l.a, l.b}, std::pair{l.b, l.a}}) {
+            if (!bodyMoving_[mover->index] || mover->frozen || mover->thawedThisStep) continue;
             // Only a body going faster than one falling asleep, towards the other.
             const btRigidBody* mb = mover->body.get();
             btVector3 v = mb->getLinearVelocity();
@@ -184,27 +233,11 @@ void LocalIslands::ThawWoken(btCollisionWorld* world, btDispatcher* dispatcher) 
     }
 }
 
-void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
-    // Contacts as edges between bodies, each with its normal from one body to the other.
+void LocalIslands::ThawAlongPushes() {
+    // From every moving body (a kinematic one included), along its velocity, through the
+    // contacts between bodies that are not scenery.
+    BuildTouches();
     const int n = (int)impl_.bodies.size();
-    for (int i = 0; i < n; ++i) impl_.bodies[i]->index = i;
-    edges_.resize(n);
-    for (auto& e : edges_) e.clear();  // keeps their room from the last step
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        const btCollisionObject* a = m->getBody0();
-        const btCollisionObject* b = m->getBody1();
-        if (a->getUserIndex() != kUserBody || b->getUserIndex() != kUserBody) continue;
-        auto* sa = static_cast<RigidBody::State*>(a->getUserPointer());
-        auto* sb = static_cast<RigidBody::State*>(b->getUserPointer());
-        if (sa->type == BodyType::Static || sb->type == BodyType::Static) continue;
-        const btVector3 normal = ContactDirection(*m);
-        if (normal.fuzzyZero()) continue;
-        edges_[sa->index].push_back({sb->index, normal});
-        edges_[sb->index].push_back({sa->index, -normal});
-    }
-    // From every moving body (a kinematic one included), along its velocity.
     std::vector<Wave>& queue = waves_;
     queue.clear();
     visited_.assign(n, 0);
@@ -224,13 +257,13 @@ void LocalIslands::ThawAlongPushes(btDispatcher* dispatcher) {
     }
     for (size_t q = 0; q < queue.size(); ++q) {
         const Wave w = queue[q];
-        for (const auto& [to, normal] : edges_[w.body]) {
-            RigidBody::State* s = impl_.bodies[to];
-            if (visited_[to] || s->type != BodyType::Dynamic || normal.dot(w.dir) < kPushCone) continue;
-            visited_[to] = 1;
+        for (const Touch* t = TouchesBegin(w.body); t != TouchesEnd(w.body); ++t) {
+            RigidBody::State* s = impl_.bodies[t->to];
+            if (visited_[t->to] || s->type != BodyType::Dynamic || t->dir.dot(w.dir) < kPushCone) continue;
+            visited_[t->to] = 1;
             impl_.Thaw(*s);
             s->keptAwake = true;
-            queue.push_back({to, w.dir});
+            queue.push_back({t->to, w.dir});
         }
     }
 }
@@ -247,29 +280,21 @@ void LocalIslands::FreezeStill() {
     }
 }
 
-void LocalIslands::Unite(btCollisionWorld* world, btDispatcher* dispatcher) {
-    btOverlappingPairCache* pairs = world->getPairCache();
-    const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
-    for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i, ++pair) {
-        auto* a = static_cast<btCollisionObject*>(pair->m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pair->m_pProxy1->m_clientObject);
-        if (a && b && a->mergesSimulationIslands() && b->mergesSimulationIslands() &&
-            (Moving(a) || Moving(b)))
-            getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
-    }
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* a = m->getBody0();
-        const btCollisionObject* b = m->getBody1();
-        // Awake bodies in contact always share an island: a contact between two islands would
-        // have its bodies solved twice, gravity and all.
-        if (a->mergesSimulationIslands() && b->mergesSimulationIslands() && m->getNumContacts() > 0)
+void LocalIslands::Unite() {
+    // Awake bodies in contact always share an island (a contact between two islands would
+    // have its bodies solved twice, gravity and all), and so do overlapping ones where one is
+    // on the move. Freezing since the moving ones were read stopped none of them.
+    for (const Link& l : links_) {
+        if (!l.dynamic || (!l.live && !bodyMoving_[l.ia] && !bodyMoving_[l.ib])) continue;
+        const btCollisionObject* a = l.a->body.get();
+        const btCollisionObject* b = l.b->body.get();
+        if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
             getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
     }
 }
 
 void LocalIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
-    ThawWoken(world, dispatcher);
+    ThawWoken(dispatcher);
     FreezeStill();
     // Number the bodies that can be in an island, as Bullet does.
     int index = 0;
@@ -281,7 +306,7 @@ void LocalIslands::updateActivationState(btCollisionWorld* world, btDispatcher* 
         o->setHitFraction(1);
     }
     initUnionFind(index);
-    Unite(world, dispatcher);
+    Unite();
 }
 
 void LocalIslands::storeIslandActivationState(btCollisionWorld* world) {
@@ -317,22 +342,11 @@ void LocalIslands::Carry(btDispatcher* dispatcher) {
         any |= IsCarrier(s) && s->inWorld;
     }
     if (!any) return;
-    // The contacts as they stand, each with its direction from one body to the other.
+    // The contacts as the last sub-step's narrowphase left them (nothing since has touched
+    // the manifolds), unless a body came or went since.
+    if (linksEpoch_ != impl_.epoch) Gather(dispatcher);
+    BuildTouches();
     const int n = (int)impl_.bodies.size();
-    for (int i = 0; i < n; ++i) impl_.bodies[i]->index = i;
-    touches_.resize(n);
-    for (auto& t : touches_) t.clear();
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        RigidBody::State* a = BodyState(m->getBody0());
-        RigidBody::State* b = BodyState(m->getBody1());
-        if (!a || !b) continue;
-        const btVector3 dir = ContactDirection(*m);
-        if (dir.fuzzyZero()) continue;
-        touches_[a->index].push_back({b->index, dir, m});
-        touches_[b->index].push_back({a->index, -dir, m});
-    }
     const btVector3 up = -impl_.world.getGravity().normalized();
     seen_.assign(n, 0);
     stamp_ = 0;
@@ -366,7 +380,8 @@ void LocalIslands::Spread(RigidBody::State* c, bool pushing, const btVector3& ah
     carried_.push_back(c->index);
     seen_[c->index] = stamp_;
     for (size_t q = 0; q < carried_.size(); ++q) {
-        for (const Touch& t : touches_[carried_[q]]) {
+        for (const Touch* tp = TouchesBegin(carried_[q]); tp != TouchesEnd(carried_[q]); ++tp) {
+            const Touch& t = *tp;
             RigidBody::State* s = impl_.bodies[t.to];
             if (seen_[t.to] == stamp_ || s->type != BodyType::Dynamic || !s->inWorld) continue;
             // A shoved body that keeps pace with the pusher joins its riders at once: the shove
@@ -397,7 +412,8 @@ bool LocalIslands::KeepsPace(const RigidBody::State& s, const RigidBody::State& 
 bool LocalIslands::Supported(const RigidBody::State& s, const RigidBody::State* carrier, const btVector3& up) {
     // Held up by something riding with it, or standing with its centre over what it slides on.
     points_.clear();
-    for (const Touch& t : touches_[s.index]) {
+    for (const Touch* tp = TouchesBegin(s.index); tp != TouchesEnd(s.index); ++tp) {
+        const Touch& t = *tp;
         if (-t.dir.dot(up) <= kRestCone) continue;  // not lying on it
         RigidBody::State* under = impl_.bodies[t.to];
         if (under == carrier || under->carriedBy == carrier) return true;
