@@ -215,7 +215,8 @@ void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
     // A body on the move thaws the frozen ones its bounding box overlaps ahead of it and keeps
     // the awake ones there awake, as Bullet's islands do (only ahead: in a dense pile every
     // neighbour overlaps, and a jiggle would keep the whole pile awake). Every pair of
-    // overlapping boxes with an awake body in it has a manifold, touching or not.
+    // overlapping boxes with an awake body in it has a manifold, touching or not (a body woken
+    // just now gets its own at the next sub-step).
     for (const Link& l : links_) {
         if (!l.dynamic || (!bodyMoving_[l.ia] && !bodyMoving_[l.ib])) continue;
         for (auto [mover, other] : {std::pair{l.a, l.b}, std::pair{l.b, l.a}}) {
@@ -281,11 +282,22 @@ void LocalIslands::FreezeStill() {
 }
 
 void LocalIslands::Unite() {
-    // Awake bodies in contact always share an island (a contact between two islands would
-    // have its bodies solved twice, gravity and all), and so do overlapping ones where one is
-    // on the move. Freezing since the moving ones were read stopped none of them.
+    // Overlapping bodies where one is on the move share an island, and so do awake bodies in
+    // contact (a contact between two islands would have its bodies solved twice, gravity and
+    // all). The order of the unions numbers the islands, and so orders the solver's work: it
+    // follows the pair cache, then the manifolds, as Bullet's own does; a heap's settling is
+    // sensitive to it.
+    btOverlappingPairCache* pairs = impl_.world.getPairCache();
+    const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
+    for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i, ++pair) {
+        auto* a = static_cast<btCollisionObject*>(pair->m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair->m_pProxy1->m_clientObject);
+        if (a && b && a->mergesSimulationIslands() && b->mergesSimulationIslands() &&
+            (Moving(a) || Moving(b)))
+            getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+    }
     for (const Link& l : links_) {
-        if (!l.dynamic || (!l.live && !bodyMoving_[l.ia] && !bodyMoving_[l.ib])) continue;
+        if (!l.dynamic || !l.live) continue;
         const btCollisionObject* a = l.a->body.get();
         const btCollisionObject* b = l.b->body.get();
         if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
