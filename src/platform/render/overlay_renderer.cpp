@@ -1,12 +1,16 @@
-// The overlay pass (see overlay_renderer.h). Every primitive becomes quads of one vertex format;
-// the fragment shader picks what a quad is (picture, glyph, rounded box, radial fill, hole mask)
-// from a per-vertex mode, so a whole screen of widgets is a handful of draws.
+// The overlay pass (see overlay_renderer.h). Every primitive becomes quads of one vertex format,
+// drawn by the cheapest program that can draw it: a solid colour, a picture, a glyph, a rounded
+// box (ring, hole mask), or the general one (rounded pictures, radial fills). A software renderer
+// runs every line of a program for every pixel, so a solid quad must not pay for a rounded box.
+// Quads are batched by program, texture and clip; a primitive joins an earlier batch of its kind
+// when nothing drawn in between overlaps it, so the painter's order still holds on every pixel.
 #include "platform/render/overlay_renderer.h"
 
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace platform::render {
 
@@ -35,6 +39,7 @@ void main() {
 }
 )";
 
+// PROGRAM is defined before this body (see Program in overlay_renderer.h).
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -47,44 +52,54 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
+#if PROGRAM == 0
+    fragColor = vColor;
+#elif PROGRAM == 1
+    fragColor = vColor * texture(uTex, vUv);
+#elif PROGRAM == 2
+    float a = vColor.a * texture(uTex, vUv).r;
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+#elif PROGRAM == 3
+    // A rounded box, a ring of width vExtra.z, or (mode 4) the canvas outside such a box.
+    float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
+    float aa = max(fwidth(d), 1e-3);
+    float inside = 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+    if (vExtra.z > 0.0) inside *= smoothstep(-aa * 0.5, aa * 0.5, d + vExtra.z);
+    float a = vColor.a * (vExtra.y > 3.5 ? 1.0 - inside : inside);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+#else
+    // Pictures and solids with rounded corners, and radial fills.
     int mode = int(vExtra.y + 0.5);
     bool solid = mode >= 5;
     if (solid) mode -= 5;
     vec4 c = vColor;
-    if (mode == 1) {
-        c.a *= texture(uTex, vUv).r;
-    } else if (mode == 2 || mode == 4) {
+    if (!solid) c *= texture(uTex, vUv);
+    if (vExtra.x > 0.0) {  // rounded corners
         float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
         float aa = max(fwidth(d), 1e-3);
-        float inside = 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
-        if (mode == 2 && vExtra.z > 0.0)
-            inside *= smoothstep(-aa * 0.5, aa * 0.5, d + vExtra.z);  // ring of that width
-        c.a *= mode == 4 ? 1.0 - inside : inside;
-    } else {
-        if (!solid) c *= texture(uTex, vUv);
-        if (vExtra.x > 0.0) {  // rounded corners
-            float d = RoundBox(vShape.xy, vShape.zw, vExtra.x);
-            float aa = max(fwidth(d), 1e-3);
-            c.a *= 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
-        }
-        if (mode == 3) {
-            // Clockwise from twelve o'clock (canvas y runs down), starting vExtra.w turns on.
-            float a = atan(vShape.x, -vShape.y) - vExtra.w * 6.2831853;
-            a = mod(a, 6.2831853);
-            float edge = vExtra.z * 6.2831853;
-            float aa = max(fwidth(a), 1e-3);
-            // Both edges of a part-filled disc are smoothed (a thin wedge has two).
-            c.a *= vExtra.z >= 1.0 ? 1.0 : (1.0 - smoothstep(edge - aa, edge, a)) * smoothstep(0.0, aa, a);
-        }
+        c.a *= 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+    }
+    if (mode == 3) {
+        // Clockwise from twelve o'clock (canvas y runs down), starting vExtra.w turns on.
+        float a = atan(vShape.x, -vShape.y) - vExtra.w * 6.2831853;
+        a = mod(a, 6.2831853);
+        float edge = vExtra.z * 6.2831853;
+        float aa = max(fwidth(a), 1e-3);
+        // Both edges of a part-filled disc are smoothed (a thin wedge has two).
+        c.a *= vExtra.z >= 1.0 ? 1.0 : (1.0 - smoothstep(edge - aa, edge, a)) * smoothstep(0.0, aa, a);
     }
     if (c.a <= 0.0) discard;
     fragColor = c;
+#endif
 }
 )";
 }  // namespace
 
 OverlayRenderer::OverlayRenderer() {
-    shader_.Build(kVertex, kFragment);
+    for (int p = 0; p < kProgramCount; ++p)
+        programs_[size_t(p)].Build(kVertex, "#define PROGRAM " + std::to_string(p) + "\n" + kFragment);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -149,30 +164,106 @@ void OverlayRenderer::Quad(float x0, float y0, float x1, float y1, float u0, flo
         return Vertex{x, y, u, t, c.r, c.g, c.b, c.a, x - cx, y - cy, hw, hh, radius, mode, param, param2};
     };
     Vertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), d = v(x1, y1, u1, v1), e = v(x0, y1, u0, v1);
-    verts_.insert(verts_.end(), {a, b, d, a, d, e});
+    group_.insert(group_.end(), {a, b, d, a, d, e});
+    const float gx0 = std::min(x0, x1), gy0 = std::min(y0, y1), gx1 = std::max(x0, x1), gy1 = std::max(y0, y1);
+    if (groupArea_.w <= 0 && groupArea_.h <= 0) {
+        groupArea_ = {gx0, gy0, gx1 - gx0, gy1 - gy0};
+    } else {
+        const float ux0 = std::min(groupArea_.x, gx0), uy0 = std::min(groupArea_.y, gy0);
+        const float ux1 = std::max(groupArea_.x + groupArea_.w, gx1), uy1 = std::max(groupArea_.y + groupArea_.h, gy1);
+        groupArea_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+    }
 }
 
-void OverlayRenderer::SetTexture(GLuint tex) {
-    if (tex == boundTex_) return;
-    Flush();
-    boundTex_ = tex;
+namespace {
+// Whether two canvas boxes share a pixel (with a pixel of margin for rounding).
+bool Touch(const Rect& a, const Rect& b) {
+    constexpr float kMargin = 1.0f;
+    return a.x < b.x + b.w + kMargin && b.x < a.x + a.w + kMargin && a.y < b.y + b.h + kMargin &&
+           b.y < a.y + a.h + kMargin;
+}
+}  // namespace
+
+// Moves the primitive just laid out (group_) into a batch: the latest one of its kind, unless a
+// batch after that one paints where the primitive does (then a new batch at the end).
+void OverlayRenderer::Place(Program program, GLuint texture, bool blend) {
+    if (group_.empty()) return;
+    const Key key{program, texture, blend, scissor_};
+    size_t target = batchCount_;
+    for (size_t i = batchCount_; i-- > 0;) {
+        Batch& b = batches_[i];
+        if (b.key == key) {
+            target = i;
+            break;
+        }
+        bool blocked = false;
+        for (const Rect& r : b.areas)
+            if (Touch(r, groupArea_)) {
+                blocked = true;
+                break;
+            }
+        if (blocked) break;
+    }
+    if (target == batchCount_) {
+        if (batches_.size() == batchCount_) batches_.emplace_back();
+        Batch& b = batches_[batchCount_++];
+        b.key = key;
+        b.verts.clear();
+        b.areas.clear();
+    }
+    Batch& b = batches_[target];
+    b.verts.insert(b.verts.end(), group_.begin(), group_.end());
+    b.areas.push_back(groupArea_);
+    group_.clear();
+    groupArea_ = {};
 }
 
-void OverlayRenderer::Flush() {
-    if (verts_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, boundTex_);
+// Draws the batches in order in one upload, switching program, texture, blending and clip only
+// where they change.
+void OverlayRenderer::DrawBatches() {
+    upload_.clear();
+    for (size_t i = 0; i < batchCount_; ++i) upload_.insert(upload_.end(), batches_[i].verts.begin(), batches_[i].verts.end());
+    if (upload_.empty()) {
+        batchCount_ = 0;
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
-    ++drawCalls_;
-    verts_.clear();
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(), GL_STREAM_DRAW);
+    int program = -1;
+    GLuint texture = 0;
+    int blend = -1;
+    Scissor scissor{-1, -1, -1, -1};
+    GLint first = 0;
+    for (size_t i = 0; i < batchCount_; ++i) {
+        const Batch& b = batches_[i];
+        if (int(b.key.program) != program) {
+            program = int(b.key.program);
+            programs_[size_t(program)].Use();
+        }
+        if (b.key.texture && b.key.texture != texture) {
+            texture = b.key.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        if (int(b.key.blend) != blend) {
+            blend = int(b.key.blend);
+            if (b.key.blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+        if (!(b.key.scissor == scissor)) {
+            scissor = b.key.scissor;
+            glScissor(scissor.x, scissor.y, scissor.w, scissor.h);
+        }
+        glDrawArrays(GL_TRIANGLES, first, GLsizei(b.verts.size()));
+        first += GLint(b.verts.size());
+        ++drawCalls_;
+    }
+    batchCount_ = 0;
 }
 
 void OverlayRenderer::ApplyClip(const Viewport& vp) {
-    Flush();
     if (clips_.empty()) {
-        glScissor(vp.x, vp.y, vp.w, vp.h);
+        scissor_ = {vp.x, vp.y, vp.w, vp.h};
         return;
     }
     const Rect& r = clips_.back();
@@ -180,25 +271,27 @@ void OverlayRenderer::ApplyClip(const Viewport& vp) {
     int x0 = vp.x + int(std::floor(r.x * sx)), x1 = vp.x + int(std::ceil((r.x + r.w) * sx));
     int y0 = vp.y + int(std::floor((canvas_.y - r.y - r.h) * sy));
     int y1 = vp.y + int(std::ceil((canvas_.y - r.y) * sy));
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    scissor_ = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
     drawCalls_ = 0;
     canvas_ = list.canvasSize;
     clips_.clear();
-    verts_.clear();
-    boundTex_ = white_;
+    group_.clear();
+    groupArea_ = {};
+    batchCount_ = 0;
+    ApplyClip(vp);
     glViewport(vp.x, vp.y, vp.w, vp.h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.w, vp.h);
-    shader_.Use();
-    glUniform1i(shader_.Uniform("uTex"), 0);
-    glUniform2f(shader_.Uniform("uCanvas"), canvas_.x, canvas_.y);
+    for (const Shader& p : programs_) {
+        p.Use();
+        glUniform1i(p.Uniform("uTex"), 0);
+        glUniform2f(p.Uniform("uCanvas"), canvas_.x, canvas_.y);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     const float pixelScale = float(vp.h) / canvas_.y;
@@ -212,12 +305,14 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 Rect q{r.x - 1, r.y - 1, r.w + 2, r.h + 2};
                 Quad(q.x, q.y, q.x + q.w, q.y + q.h, 0, 0, 1, 1, c.color, c.gradient ? c.colorBottom : c.color, r, rad,
                      kModeRound, c.border);
+                Place(kProgRound, 0, true);
                 break;
             }
             case DrawCommand::Type::Image: {
                 const bool picture = c.texture > 0 && size_t(c.texture) < textures_.size();
-                if (picture) SetTexture(textures_[size_t(c.texture)]);
-                const float image = picture ? float(kModeImage) : float(kModeImage) + kSolid;
+                // A solid with rounded corners is a rounded box: the cheaper program draws it.
+                const bool roundSolid = !picture && c.radius > 0.0f && c.fill != FillMethod::Radial360;
+                const float image = picture ? float(kModeImage) : roundSolid ? float(kModeRound) : float(kModeImage) + kSolid;
                 const float radial = picture ? float(kModeRadial) : float(kModeRadial) + kSolid;
                 float a = c.fillAmount;
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
@@ -234,18 +329,26 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 } else {
                     Quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c.color, r, rad, image, 0);
                 }
+                // Square pictures and solids need none of the general program's shaping.
+                if (roundSolid && rad > 0.0f)
+                    Place(kProgRound, 0, true);
+                else if (rad > 0.0f || c.fill == FillMethod::Radial360)
+                    Place(kProgShape, picture ? textures_[size_t(c.texture)] : white_, true);
+                else if (picture)
+                    Place(kProgImage, textures_[size_t(c.texture)], true);
+                else
+                    Place(kProgSolid, 0, c.color.a < 1.0f);  // an opaque solid needs no blending
                 break;
             }
             case DrawCommand::Type::Text: {
                 glyphQuads_.clear();
                 if (!text_->Layout(c, pixelScale, glyphQuads_)) {
                     // The atlas is full: draw what used it, start it over, lay out again.
-                    Flush();
+                    DrawBatches();
                     text_->Reset();
                     glyphQuads_.clear();
                     if (!text_->Layout(c, pixelScale, glyphQuads_)) break;  // larger than the atlas
                 }
-                SetTexture(text_->Texture());
                 if (c.shadow.a > 0.0f) {
                     float off = std::max(2.0f, c.fontSize * 0.06f);
                     for (const GlyphQuad& g : glyphQuads_)
@@ -254,6 +357,7 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                 }
                 for (const GlyphQuad& g : glyphQuads_)
                     Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.color, r, 0, kModeText, 0);
+                Place(kProgText, text_->Texture(), true);
                 break;
             }
             case DrawCommand::Type::PushClip: {
@@ -275,11 +379,12 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
             case DrawCommand::Type::HoleMask: {
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
                 Quad(0, 0, canvas_.x, canvas_.y, 0, 0, 1, 1, c.color, r, rad, kModeHole, 0);
+                Place(kProgRound, 0, true);
                 break;
             }
         }
     }
-    Flush();
+    DrawBatches();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

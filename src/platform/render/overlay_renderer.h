@@ -1,6 +1,7 @@
 // The 2D pass: draws a DrawList over the 3D scene in the letterboxed canvas, batching quads by
-// texture and clip. Owns the overlay textures (pictures) and the text atlas. Owned by Renderer.
+// program, texture and clip. Owns the overlay textures (pictures) and the text atlas. Owned by Renderer.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +42,38 @@ private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               const glm::vec4& top, const glm::vec4& bottom, const Rect& shape, float radius,
               float mode, float param, float param2 = 0.0f);
-    void SetTexture(GLuint tex);
+    // The fragment programs, cheapest first; each quad is drawn by the cheapest that can.
+    enum Program { kProgSolid, kProgImage, kProgText, kProgRound, kProgShape, kProgramCount };
+    struct Scissor {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Scissor&) const = default;
+    };
+    struct Key {
+        Program program = kProgSolid;
+        GLuint texture = 0;  // 0: the program samples none
+        bool blend = true;
+        Scissor scissor;
+        bool operator==(const Key&) const = default;
+    };
+    struct Batch {
+        Key key;
+        std::vector<Vertex> verts;
+        std::vector<Rect> areas;  // canvas boxes of its primitives, for the overlap test
+    };
+    void Place(Program program, GLuint texture, bool blend);
     void ApplyClip(const Viewport& vp);
-    void Flush();
+    void DrawBatches();
 
-    Shader shader_;
+    std::array<Shader, kProgramCount> programs_;
     GLuint vao_ = 0, vbo_ = 0;
     GLuint white_ = 0;
-    GLuint boundTex_ = 0;
     std::vector<GLuint> textures_;
-    std::vector<Vertex> verts_;
+    std::vector<Vertex> group_;  // the quads of the primitive being laid out
+    Rect groupArea_;
+    std::vector<Batch> batches_;  // the first batchCount_ are this frame's, in drawing order
+    size_t batchCount_ = 0;
+    std::vector<Vertex> upload_;
+    Scissor scissor_;
     std::vector<Rect> clips_;
     glm::vec2 canvas_ = kCanvasSize;  // of the list being drawn
     std::vector<GlyphQuad> glyphQuads_;
