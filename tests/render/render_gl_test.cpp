@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -181,6 +182,63 @@ TEST_F(RenderGl, FullTableStaysWithinDrawBudget) {
     EXPECT_LE(s.sceneDrawCalls, 20);
     EXPECT_GE(s.sceneDrawCalls, 4);  // shadow and lit draws for each kind at least
     EXPECT_LE(s.overlayDrawCalls, 2);
+}
+
+// On a software renderer a frame that repeats is shown from a kept copy; the copy must be the
+// same picture as drawing it, and any change (a body moved, a look, the light) draws afresh.
+// A change that moves no shadow caster keeps the shadow map: fewer draws, the same picture.
+TEST_F(RenderGl, RepeatedFramesAreShownFromTheKeptCopy) {
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 40, 5);
+    DrawList ui;
+    ui.Text({0, 40, 1080, 100}, "40", 60, palette::kTextLight);
+    Render(frame, ui);
+    const Image drawn = Render(frame, ui);
+    EXPECT_FALSE(renderer_->Stats().sceneReused);
+    const Image third = Render(frame, ui);
+    if (!renderer_->Stats().sceneReused) GTEST_SKIP() << "frames are kept only on a software renderer";
+    EXPECT_EQ(renderer_->Stats().sceneDrawCalls, 0);
+    EXPECT_EQ(third.rgba, drawn.rgba);
+
+    // Each change shows: the frame is drawn again and differs from the kept one.
+    struct Change {
+        const char* what;
+        std::function<void(SceneFrame&)> apply;
+    };
+    const Change changes[] = {
+        {"a tile moved", [](SceneFrame& f) { f.instances.back().world[3].x += 0.5f; }},
+        {"a tile lit up", [](SceneFrame& f) { f.instances.back().flags |= kFlagHighlight; }},
+        {"the light", [](SceneFrame& f) { f.lightColor *= 0.7f; }},
+        {"the camera", [](SceneFrame& f) { f.view = glm::translate(f.view, glm::vec3(0.3f, 0, 0)); }},
+    };
+    // The picture from scratch: after an unrelated frame, so nothing is kept.
+    SceneFrame other;
+    TopDownCamera(other);
+    BuildDemoTable(other, 3, 9);
+    auto fresh = [&](const SceneFrame& f) {
+        Render(other, ui);
+        return Render(f, ui);
+    };
+    for (const Change& c : changes) {
+        SceneFrame changed = frame;
+        c.apply(changed);
+        Render(frame, ui);
+        Render(frame, ui);  // kept
+        const Image after = Render(changed, ui);
+        EXPECT_FALSE(renderer_->Stats().sceneReused) << c.what;
+        EXPECT_NE(after.rgba, drawn.rgba) << c.what;
+        EXPECT_EQ(after.rgba, fresh(changed).rgba) << c.what;
+    }
+
+    // A highlight moves no caster: the shadow map is kept (fewer draws), the same picture.
+    SceneFrame lit = frame;
+    lit.instances.back().flags |= kFlagHighlight;
+    Render(frame, ui);
+    Render(lit, ui);
+    const int keptDraws = renderer_->Stats().sceneDrawCalls;
+    fresh(lit);
+    EXPECT_LT(keptDraws, renderer_->Stats().sceneDrawCalls);
 }
 
 TEST_F(RenderGl, OverlayPrimitives) {

@@ -30,6 +30,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, i
         if (msaaSamples < 0) msaaSamples = IsSoftwareRenderer() ? 0 : 4;
         r->samples_ = std::clamp(msaaSamples, 0, int(maxSamples));
         r->scene_ = std::make_unique<SceneRenderer>();
+        r->scene_->SetKeepRepeatedFrames(r->samples_ == 0 && IsSoftwareRenderer());
         r->overlay_ = std::make_unique<OverlayRenderer>();
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -99,6 +100,7 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     stats_.sceneDrawCalls += scene_->LastDrawCalls();
     stats_.instances += int(frame.instances.size());
     stats_.triangles += scene_->LastTriangles();
+    stats_.sceneReused = scene_->LastReused();
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {

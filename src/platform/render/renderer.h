@@ -18,6 +18,7 @@ struct FrameStats {
     int instances = 0;
     long long triangles = 0;   // rasterised by the 3D pass, shadow pass included
     int textAtlasResets = 0;   // since start: the glyph atlas filled up and began again
+    bool sceneReused = false;  // the 3D pass showed its kept copy of the frame before
     int DrawCalls() const { return sceneDrawCalls + overlayDrawCalls; }
 };
 

@@ -164,6 +164,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &shadowTex_);
     glDeleteTextures(1, &noiseTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptColor_) glDeleteRenderbuffers(1, &keptColor_);
 }
 
 void SceneRenderer::UploadMesh(GpuMesh& g, glm::vec3 half, const MeshData& m) {
@@ -220,6 +222,7 @@ void SceneRenderer::EnsureFaces() {
         atlasInfo_.width = atlasInfo_.height = atlasInfo_.columns = atlasInfo_.rows = 1;
         atlasInfo_.coverage.assign(1, 0);
     }
+    ++facesShown_;
     glBindTexture(GL_TEXTURE_2D, faceTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasInfo_.width, atlasInfo_.height, 0, GL_RED,
@@ -242,6 +245,31 @@ void SceneRenderer::DrawBatch(const GpuMesh& m, size_t first, size_t count) {
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
     triangles_ += (long long)(m.indexCount / 3) * (long long)count;
+}
+
+void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // Both details of a kind cast from the one caster mesh; the batches lie next to each other
+    // in the buffer, so one draw covers them when no outlined records sit between.
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        if (!LookOf(k).castsShadow) continue;
+        const KindBatch& full = batches_[BatchOf(k, kFull)];
+        const KindBatch& light = batches_[BatchOf(k, kLight)];
+        if (full.count && !full.outlined) {
+            DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count + light.count);
+            continue;
+        }
+        if (full.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count);
+        if (light.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kLight)], light.count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
@@ -307,10 +335,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         firstOf_[k] = upload_.size() / kFloatsPerInstance;
         upload_.insert(upload_.end(), batches_[k].data.begin(), batches_[k].data.end());
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), upload_.data(),
-                 GL_STREAM_DRAW);
 
     // Light: an orthographic box around the play area, looking along the light direction.
     glm::vec3 ld = glm::normalize(frame.lightDirection);
@@ -320,34 +344,58 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glm::mat4 lightProj = glm::ortho(-r, r, -r, r, 0.1f, 4.0f * r);
     glm::mat4 lightViewProj = lightProj * lightView;
 
+    // A frame like the one before (a table at rest, the player thinking) is the same picture:
+    // with a kept copy of it, the copy is shown instead of drawing it all again.
+    params_.clear();
+    auto add = [this](const float* v, size_t n) { params_.insert(params_.end(), v, v + n); };
+    add(glm::value_ptr(viewProj), 16);
+    add(glm::value_ptr(lightViewProj), 16);
+    add(glm::value_ptr(frame.lightColor), 3);
+    add(glm::value_ptr(frame.ambientColor), 3);
+    add(glm::value_ptr(frame.outlineColor), 4);
+    add(glm::value_ptr(frame.clearColor), 3);
+    params_.insert(params_.end(), {frame.outlineWidth, float(vp.x), float(vp.y), float(vp.w), float(vp.h),
+                                   float(facesShown_)});
+    add(glm::value_ptr(glm::inverse(frame.view)), 16);
+    const bool sameAsLast = keepFrames_ && haveLast_ && params_ == lastParams_ && upload_ == lastUpload_;
+    const bool reuse = sameAsLast && keptFilled_;
+    lastReused_ = reuse;
+    if (reuse) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return;
+    }
+    keptFilled_ = false;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), upload_.data(),
+                 GL_STREAM_DRAW);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
 
-    // Shadow pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glCullFace(GL_BACK);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    depth_.Use();
-    glUniformMatrix4fv(depth_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    // Both details of a kind cast from the one caster mesh; the batches lie next to each other
-    // in the buffer, so one draw covers them when no outlined records sit between.
+    // The shadow map stays while no body that casts a shadow and not the light has moved.
+    casters_.assign(glm::value_ptr(lightViewProj), glm::value_ptr(lightViewProj) + 16);
     for (int k = 1; k < kMeshKindCount; ++k) {
         if (!LookOf(k).castsShadow) continue;
-        const KindBatch& full = batches_[BatchOf(k, kFull)];
-        const KindBatch& light = batches_[BatchOf(k, kLight)];
-        if (full.count && !full.outlined) {
-            DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count + light.count);
-            continue;
+        for (int d : {int(kFull), int(kLight)}) {
+            const KindBatch& b = batches_[BatchOf(k, d)];
+            for (size_t i = 0; i < b.count; ++i) {
+                const float* m = b.data.data() + i * kFloatsPerInstance;
+                casters_.insert(casters_.end(), m, m + 16);
+            }
         }
-        if (full.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kFull)], full.count);
-        if (light.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kLight)], light.count);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    const bool shadowKept = shadowFilled_ && casters_ == lastCasters_;
+    lastCasters_.swap(casters_);
+    shadowFilled_ = true;
+
+    if (!shadowKept) DrawShadowMap(lightViewProj);
 
     // Lit pass.
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -441,6 +489,32 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+
+    // The second frame alike in a row is kept, for the frames after it.
+    if (sameAsLast) KeepFrame(vp, target);
+    lastParams_.swap(params_);
+    lastUpload_.swap(upload_);
+    haveLast_ = keepFrames_;
+}
+
+void SceneRenderer::KeepFrame(const Viewport& vp, GLuint target) {
+    if (!keptFbo_ || keptW_ != vp.w || keptH_ != vp.h) {
+        if (!keptFbo_) {
+            glGenFramebuffers(1, &keptFbo_);
+            glGenRenderbuffers(1, &keptColor_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, keptColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, vp.w, vp.h);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor_);
+        keptW_ = vp.w;
+        keptH_ = vp.h;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+    glBlitFramebuffer(vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, 0, 0, vp.w, vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    keptFilled_ = true;
 }
 
 }  // namespace platform::render

@@ -1,5 +1,7 @@
 // The 3D pass: a shadow map, then one instanced draw per body kind, then the outline shells of
-// outlined bodies. Needs a current GL context; owned by Renderer.
+// outlined bodies. The shadow map is kept while its casters and the light stay put, and on a
+// software renderer a frame that repeats is shown from a kept copy. Needs a current GL context;
+// owned by Renderer.
 #pragma once
 #include <array>
 #include <future>
@@ -24,6 +26,12 @@ public:
 
     // Draws into the bound framebuffer within vp (depth is cleared there first).
     void Draw(const SceneFrame& frame, const Viewport& vp, GLuint targetFramebuffer);
+    // Keep a copy of a frame that repeats and show it while nothing changes. Only for a target
+    // that is not multisampled (a copy cannot be put back into one on ES 3.0), and where drawing
+    // costs more than a copy (a software renderer).
+    void SetKeepRepeatedFrames(bool keep) { keepFrames_ = keep; haveLast_ = haveLast_ && keep; }
+    // Whether the last Draw showed the kept copy (no draw calls, no triangles).
+    bool LastReused() const { return lastReused_; }
     int LastDrawCalls() const { return drawCalls_; }
     // Triangles rasterised by the last Draw, shadow pass included.
     long long LastTriangles() const { return triangles_; }
@@ -49,6 +57,8 @@ private:
     const GpuMesh& MeshOf(int kind, int detail) const;
     // Uploads the face atlas once its worker has drawn it (waiting for it if need be).
     void EnsureFaces();
+    void KeepFrame(const Viewport& vp, GLuint target);
+    void DrawShadowMap(const glm::mat4& lightViewProj);
 
     // The lit program of a material, compiled the first time a frame needs it.
     Shader& LitFor(int material);
@@ -77,6 +87,16 @@ private:
     std::array<size_t, 2 * kMeshKindCount> firstOf_{};
     int drawCalls_ = 0;
     long long triangles_ = 0;
+    // The frame before: its camera, light and look, and its instance records.
+    std::vector<float> params_, lastParams_, lastUpload_;
+    bool haveLast_ = false, keepFrames_ = false, lastReused_ = false;
+    int facesShown_ = 0;  // bumped when the tile faces arrive
+    GLuint keptFbo_ = 0, keptColor_ = 0;  // the kept copy of a repeated frame
+    int keptW_ = 0, keptH_ = 0;
+    bool keptFilled_ = false;
+    // The shadow casters' matrices and the light the shadow map was drawn for.
+    std::vector<float> casters_, lastCasters_;
+    bool shadowFilled_ = false;
 };
 
 }  // namespace platform::render
