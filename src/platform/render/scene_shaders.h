@@ -110,14 +110,12 @@ vec3 Studio(vec3 R) {
 float Shadow() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four filtered taps (each already a 2x2 comparison) spread over a few texels: soft enough
-    // to read as contact shade, and cheap where the GPU is the CPU.
-    float sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 o = (vec2(float(i & 1), float(i >> 1)) - 0.5) * 2.0 * uShadowTexel;
-        sum += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
-    }
-    return sum * 0.25;
+    // Two filtered taps (each already a 2x2 comparison) on a diagonal, under a texel apart:
+    // soft enough to read as contact shade, and cheap where the GPU is the CPU.
+    const vec2 o = vec2(0.75);
+    float z = p.z - 0.0015;
+    return 0.5 * (texture(uShadow, vec3(p.xy + o * uShadowTexel, z)) +
+                  texture(uShadow, vec3(p.xy - o * uShadowTexel, z)));
 }
 
 // The face's ink over the tile, premultiplied by its coverage.
