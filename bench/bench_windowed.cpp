@@ -2,9 +2,10 @@
 // level 1, a settled deal of 120 groups, the arcade round as it plays), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
 // (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
-// and mean of the main thread's CPU time, the submission through the driver (with the swap),
-// the triangles rasterised, the draw calls, and the process's peak memory while the screen was
-// set up and shown.
+// and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
+// benchmark's own time); the submission through the driver (with the swap); the triangles
+// rasterised, the draw calls, and the process's peak memory while the screen was set up and
+// shown.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -168,8 +169,9 @@ void BM_WindowedScreen(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     platform::render::Renderer& r = s.view->Renderer();
     double game = 0, submit = 0;
-    std::vector<double> gameCpu;
+    std::vector<double> gameCpu, frames;
     gameCpu.reserve(size_t(state.max_iterations));
+    frames.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const double c0 = ThreadCpuMs();
@@ -183,6 +185,7 @@ void BM_WindowedScreen(benchmark::State& state) {
         game += Ms(t1 - t0);
         submit += Ms(t2 - t1);
         gameCpu.push_back(c1 - c0);
+        frames.push_back(Ms(Clock::now() - t0));
     }
     const double n = double(state.iterations());
     const auto& st = r.Stats();
@@ -193,6 +196,8 @@ void BM_WindowedScreen(benchmark::State& state) {
     state.counters["game_cpu_p99_ms"] = Percentile(gameCpu, 0.99);
     state.counters["game_cpu_mean_ms"] = cpuSum / n;
     state.counters["submit_ms"] = submit / n;
+    state.counters["frame_med_ms"] = Percentile(frames, 0.5);  // the whole frame, wall time
+    state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
     state.counters["peak_rss_mb"] = PeakRssMb();
     if (screen == Screen::Groups120) state.counters["settled_after_s"] = s.settledAfter;
     state.counters["triangles"] = double(st.triangles);
