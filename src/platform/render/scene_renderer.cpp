@@ -343,6 +343,9 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glm::mat4 lightView = glm::lookAt(frame.shadowCenter - ld * (2.0f * r), frame.shadowCenter, up);
     glm::mat4 lightProj = glm::ortho(-r, r, -r, r, 0.1f, 4.0f * r);
     glm::mat4 lightViewProj = lightProj * lightView;
+    // The same, on to the shadow map's texture coordinates and depth (from -1..1 to 0..1).
+    const glm::mat4 shadowFromWorld =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f)) * lightViewProj;
 
     // A frame like the one before (a table at rest, the player thinking) is the same picture:
     // with a kept copy of it, the copy is shown instead of drawing it all again.
@@ -420,7 +423,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         current = &lit;
         lit.Use();
         glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(lit.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(lit.Uniform("uShadowFromWorld"), 1, GL_FALSE, glm::value_ptr(shadowFromWorld));
         glUniform3fv(lit.Uniform("uLightDir"), 1, glm::value_ptr(ld));
         glUniform3fv(lit.Uniform("uLightColor"), 1, glm::value_ptr(frame.lightColor));
         glUniform3fv(lit.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambientColor));

@@ -14,7 +14,7 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iParams;   // first face, second face, flags, unused
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowFromWorld;          // world to shadow map texture coordinates and depth
 uniform float uInflate;                 // outline shell: push vertices out along the normal
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -22,7 +22,7 @@ out vec3 vLocal;
 out vec3 vScale;
 out vec4 vColor;
 flat out vec4 vParams;
-out vec4 vLightPos;
+out vec3 vShadowPos;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec3 scale = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
@@ -35,7 +35,7 @@ void main() {
     vScale = scale;
     vColor = iColor;
     vParams = iParams;
-    vLightPos = uLightViewProj * world;
+    vShadowPos = (uShadowFromWorld * world).xyz;  // the light's projection is orthographic
     gl_Position = uViewProj * world;
 }
 )";
@@ -64,7 +64,7 @@ in vec3 vLocal;
 in vec3 vScale;
 in vec4 vColor;
 flat in vec4 vParams;
-in vec4 vLightPos;
+in vec3 vShadowPos;
 layout(location = 0) out vec4 fragColor;
 
 // MATERIAL: 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline, 6 lacquered wood,
@@ -108,7 +108,7 @@ vec3 Studio(vec3 R) {
 }
 
 float Shadow() {
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Two filtered taps (each already a 2x2 comparison) on a diagonal, under a texel apart:
     // soft enough to read as contact shade, and cheap where the GPU is the CPU.
