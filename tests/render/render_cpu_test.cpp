@@ -134,11 +134,12 @@ TEST(RenderMesh, RoundedBoxIsClosedOutwardAndInsideItsBounds) {
     }
 }
 
-// Both ingot meshes are one closed, outward surface (every edge shared by two triangles, a
+// Every ingot mesh is one closed, outward surface (every edge shared by two triangles, a
 // positive enclosed volume), stay inside the ingot's box and cost a few hundred triangles at most.
 TEST(RenderMesh, IngotIsClosedOutwardAndLight) {
-    for (bool coarse : {false, true}) {
-        MeshData m = IngotMesh(coarse);
+    for (IngotDetail detail : {IngotDetail::Full, IngotDetail::Coarse, IngotDetail::Caster}) {
+        const bool coarse = detail != IngotDetail::Full;
+        MeshData m = IngotMesh(detail);
         std::map<std::pair<uint32_t, uint32_t>, int> edges;
         double volume = 0;
         for (size_t t = 0; t < m.indices.size(); t += 3) {
@@ -150,11 +151,11 @@ TEST(RenderMesh, IngotIsClosedOutwardAndLight) {
             EXPECT_EQ(n, 1) << "edge used twice the same way";
             EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "open edge " << e.first << "-" << e.second;
         }
-        EXPECT_GT(volume, 0.8 * 0.4 * 0.5 * 0.3) << "coarse " << coarse;
+        EXPECT_GT(volume, 0.8 * 0.4 * 0.5 * 0.3) << "detail " << int(detail);
         for (const glm::vec3& p : m.positions)
             EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(p), glm::vec3(0.4f, 0.221f, 0.25f) + 1e-5f)));
         for (const glm::vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
-        EXPECT_LE(TriangleCount(m), coarse ? 120u : 500u);
+        EXPECT_LE(TriangleCount(m), detail == IngotDetail::Caster ? 60u : coarse ? 120u : 500u);
     }
 }
 

@@ -106,7 +106,7 @@ SceneRenderer::SceneRenderer() {
     const glm::vec3 ingotHalf{0.4f, 0.22f, 0.25f};
     UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh());
     UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(true));
-    UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(true));
+    UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(IngotDetail::Caster));
 
     // Drawing the tile faces with FreeType takes longer than the rest of start-up: it runs on a
     // worker while the loading screen shows, and is uploaded when a frame first shows a tile.

@@ -137,7 +137,10 @@ MeshData RoundedBox(glm::vec3 h, float radius, int segments) {
     return m;
 }
 
-MeshData IngotMesh(bool coarse) {
+MeshData IngotMesh(bool coarse) { return IngotMesh(coarse ? IngotDetail::Coarse : IngotDetail::Full); }
+
+MeshData IngotMesh(IngotDetail detail) {
+    const bool coarse = detail != IngotDetail::Full;
     // The profile from the bottom's centre to the dome's top: x and z radii of the ring, its
     // height, and how much of the ends' rise it takes (the rim curls up at +-X like a boat).
     struct Ring {
@@ -150,13 +153,17 @@ MeshData IngotMesh(bool coarse) {
         {0.12f, 0.11f, 0.13f, 0.0f},   {0.06f, 0.06f, 0.17f, 0.0f},  {0.00f, 0.00f, 0.18f, 0.0f},
     };
     static constexpr int kCoarseRings[] = {0, 2, 4, 5, 7, 9, 11};
+    // A shadow only needs the outline: the base, the curled rim and the dome.
+    static constexpr int kCasterRings[] = {0, 3, 5, 9, 11};
     std::vector<Ring> rings;
-    if (coarse) {
+    if (detail == IngotDetail::Caster) {
+        for (int i : kCasterRings) rings.push_back(kProfile[i]);
+    } else if (coarse) {
         for (int i : kCoarseRings) rings.push_back(kProfile[i]);
     } else {
         rings.assign(std::begin(kProfile), std::end(kProfile));
     }
-    const int sides = coarse ? 8 : 16;
+    const int sides = detail == IngotDetail::Caster ? 6 : coarse ? 8 : 16;
     constexpr float kEndRise = 0.14f;
 
     MeshData m;

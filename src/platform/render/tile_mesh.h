@@ -23,6 +23,9 @@ MeshData RoundedBox(glm::vec3 halfExtents, float radius, int segments = 4);
 // axis: `coarse` keeps about a quarter of the rings and half the sides, for ingots that are a
 // few pixels on screen and for the shadow pass.
 MeshData IngotMesh(bool coarse = false);
+// The same by detail; the caster is the lightest, for the shadow pass only (about 50 triangles).
+enum class IngotDetail { Full, Coarse, Caster };
+MeshData IngotMesh(IngotDetail detail);
 
 // Triangles of a mesh (what the GPU rasterises per instance).
 inline size_t TriangleCount(const MeshData& m) { return m.indices.size() / 3; }
