@@ -101,7 +101,9 @@ float Noise(vec2 p) {
 vec3 Studio(vec3 R) {
     float up = R.y;
     vec3 env = mix(vec3(0.16, 0.10, 0.05), vec3(1.05, 1.0, 0.92), smoothstep(-0.35, 0.75, up));
-    env += vec3(1.2) * pow(max(0.0, 1.0 - abs(up - 0.12) * 3.5), 4.0);
+    float band = max(0.0, 1.0 - abs(up - 0.12) * 3.5);
+    band *= band;
+    env += vec3(1.2) * band * band;
     // Tall soft lights around the body.
     env += vec3(0.9) * smoothstep(0.7, 1.0, sin(R.x * 5.0 + R.z * 1.5));
     return env;
@@ -169,7 +171,9 @@ void main() {
             }
             // A faint warm shading toward the edge of the face gives the top some depth.
             vec2 e = abs(uv - 0.5) * 2.0;
-            base *= 1.0 - 0.06 * pow(max(e.x, e.y), 6.0);
+            float edge = max(e.x, e.y);
+            edge *= edge;
+            base *= 1.0 - 0.06 * edge * edge * edge;
         }
     } else if (MATERIAL == 2) {
         // Felt with a wooden rim; sizes in world units so any table scale looks the same.
@@ -225,7 +229,7 @@ void main() {
     } else if (MATERIAL == 8) {
         // Glass: faint on its face, brighter toward grazing angles, with a reflected streak.
         float facing = abs(dot(N, V));
-        float fres = pow(1.0 - facing, 3.0);
+        float fres = (1.0 - facing) * (1.0 - facing) * (1.0 - facing);
         vec2 q = vLocal.xy * vScale.xy;
         float streak = smoothstep(0.0, 0.08, 0.12 - abs(fract((q.x + q.y * 0.6) * 0.09) - 0.5));
         fragColor = vec4(uBaseA * (0.6 + 0.5 * fres) + vec3(0.5) * streak,
