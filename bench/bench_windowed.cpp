@@ -1,5 +1,6 @@
 // One windowed frame of the real game on each screen a player spends time on (the menu, a dealt
-// level 1, a settled deal of 120 groups, the arcade round as it plays), under the offscreen
+// level 1, a settled deal of 120 groups, the arcade round as it plays; level 1 and the 120 groups
+// also while a quick player picks tiles, so the table moves), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
 // (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
 // and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
@@ -18,11 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/screen.h"
+#include "autoplay/skills.h"
+#include "board/tile_groups.h"
 #include "board/tile_mgr.h"
 #include "board/tile_type.h"
 #include "game/game_mgr.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "platform/widget_input.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
@@ -30,13 +35,49 @@
 
 namespace {
 
-enum class Screen { Menu, LevelOne, Groups120, Arcade };
+enum class Screen { Menu, LevelOne, Groups120, Arcade, LevelOnePlayed, Groups120Played };
+
+bool Played(Screen s) { return s == Screen::LevelOnePlayed || s == Screen::Groups120Played; }
+
+// A quick player on a table in play: looks at the screen and decides as the bots do, at an
+// expert's pace, and taps through the real picker. Its looking is left out of the frame's time.
+struct TablePlayer {
+    autoplay::Rng rng{7};
+    Group_Rules rules;
+    double nextAt = 0;  // game seconds
+    int taps = 0;
+
+    explicit TablePlayer(const std::string& dataDir) {
+        Tile_Groups groups;
+        std::string error;
+        if (auto text = platform::Resources(dataDir).LoadText("TileGroups"); text && Parse_TileGroups(*text, groups, error))
+            rules = groups.rules;
+    }
+
+    // Before a frame: at its time, one tap pressed and released on the tile the player picks.
+    void BeforeFrame(MainScene& scene) {
+        const double now = scene.app.clock.GameTime();
+        if (now < nextAt) return;
+        nextAt = now + autoplay::ThinkSeconds(autoplay::Skill::EXPERT, rng);
+        const autoplay::Screen seen = autoplay::ReadScreen(scene.automation.Handle({{"cmd", "state"}}));
+        if (seen.state != "GAME") return;
+        const autoplay::Move move = autoplay::Decide(autoplay::Skill::EXPERT, seen, rules, rng);
+        if (move.kind != autoplay::Move::TAP) return;
+        TileItem* tile = scene.tileMgr->FindById(move.tile);
+        const auto at = tile ? scene.tileMgr->Find_HitPoint(tile) : std::nullopt;
+        if (!at) return;
+        scene.input.Push(platform::PointerDown{at->x, at->y});
+        scene.input.Push(platform::PointerUp{at->x, at->y});
+        ++taps;
+    }
+};
 
 // One window for the whole run; one scene at a time, set up as a player reaches the screen.
 struct Stage {
     std::unique_ptr<WindowedView> view;
     std::unique_ptr<MainScene> scene;
     Screen shown = Screen::Menu;
+    std::unique_ptr<TablePlayer> player;  // on the played screens
     std::string error;
     double settledAfter = 0;  // seconds from the 120-group deal until the table slept
 
@@ -67,6 +108,7 @@ struct Stage {
         if (!view) return false;
         if (scene && shown == screen) return true;
         scene.reset();
+        player.reset();
         LaunchOptions opts;
         opts.headless = true;
         opts.automate = true;
@@ -90,12 +132,14 @@ struct Stage {
                 break;
             case Screen::LevelOne:
             case Screen::Groups120:
+            case Screen::LevelOnePlayed:
+            case Screen::Groups120Played:
                 Run(3.0);
                 game.mode = GAME_MODE::LEVEL;
                 game.Game_Ready(false, false, false);
                 Run(2.0);
                 Click("RuleClose");
-                if (screen == Screen::LevelOne) {
+                if (screen == Screen::LevelOne || screen == Screen::LevelOnePlayed) {
                     Run(6.0);
                     break;
                 }
@@ -118,6 +162,7 @@ struct Stage {
                 Run(8.0);  // the first launch plays the arcade round; its opening drop has landed
                 break;
         }
+        if (Played(screen)) player = std::make_unique<TablePlayer>(scene->dataDir);
         return true;
     }
 };
@@ -173,6 +218,7 @@ void BM_WindowedScreen(benchmark::State& state) {
     gameCpu.reserve(size_t(state.max_iterations));
     frames.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
+        if (s.player) s.player->BeforeFrame(*s.scene);
         const auto t0 = Clock::now();
         const double c0 = ThreadCpuMs();
         s.scene->app.Frame();
@@ -199,7 +245,9 @@ void BM_WindowedScreen(benchmark::State& state) {
     state.counters["frame_med_ms"] = Percentile(frames, 0.5);  // the whole frame, wall time
     state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
     state.counters["peak_rss_mb"] = PeakRssMb();
-    if (screen == Screen::Groups120) state.counters["settled_after_s"] = s.settledAfter;
+    if (screen == Screen::Groups120 || screen == Screen::Groups120Played)
+        state.counters["settled_after_s"] = s.settledAfter;
+    if (s.player) state.counters["taps"] = s.player->taps;
     state.counters["triangles"] = double(st.triangles);
     state.counters["instances"] = st.instances;
     state.counters["draw_calls"] = st.DrawCalls();
@@ -211,6 +259,8 @@ BENCHMARK(BM_WindowedScreen)
     ->Arg(int(Screen::LevelOne))
     ->Arg(int(Screen::Groups120))
     ->Arg(int(Screen::Arcade))
+    ->Arg(int(Screen::LevelOnePlayed))
+    ->Arg(int(Screen::Groups120Played))
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
