@@ -23,7 +23,7 @@ void PhysicsWorld::Impl::Hook(Node& node) {
 
 void PhysicsWorld::Impl::AddToWorld(RigidBody::State& s) {
     btRigidBody* b = s.body.get();
-    btTransform t = NodeTransform(*s.node);
+    btTransform t = s.FromNode();
     b->setWorldTransform(t);
     b->setInterpolationWorldTransform(t);
     s.writtenPos = s.node->localPosition;
@@ -115,7 +115,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
         btRigidBody* b = s->body.get();
         if (s->type == BodyType::Kinematic) {
             s->kinFrom = b->getWorldTransform();
-            s->kinTo = NodeTransform(*s->node);
+            s->kinTo = s->FromNode();
             s->kinMoving = !SameTransform(s->kinFrom, s->kinTo);
             live |= s->kinMoving;
             movingKinematics += s->kinMoving;
@@ -131,7 +131,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
         } else if (s->type == BodyType::Dynamic) {
             if (s->node->localPosition != s->writtenPos || s->node->localRotation != s->writtenRot) {
                 Thaw(*s);
-                btTransform t = NodeTransform(*s->node);
+                btTransform t = s->FromNode();
                 b->setWorldTransform(t);
                 b->setInterpolationWorldTransform(t);
                 b->activate(true);
@@ -200,7 +200,7 @@ void PhysicsWorld::Impl::AfterSteps() {
         if (!s->inWorld || s->type != BodyType::Dynamic) continue;
         btRigidBody* b = s->body.get();
         if (!s->awakeBeforeStep && !s->carriedBy && b->getActivationState() == ISLAND_SLEEPING) continue;
-        const btTransform& t = b->getWorldTransform();
+        const btTransform t = s->ToNode(b->getWorldTransform());
         s->node->SetWorldRotation(ToGlm(t.getRotation()));
         s->node->SetWorldPosition(ToGlm(t.getOrigin()));
         s->writtenPos = s->node->localPosition;
@@ -253,6 +253,12 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     }
     btCollisionShape* shape = s->boxes[0].get();
     bool compound = desc.boxes.size() > 1 || desc.boxes[0].center != glm::vec3(0.0f);
+    if (compound && desc.boxes.size() == 1 && desc.type != BodyType::Dynamic && !s->followsScale) {
+        // A dynamic body keeps the compound: its centre of mass stays at its node's origin.
+        compound = false;
+        s->offsetBox = true;
+        s->boxOffset.setOrigin(ToBt(desc.boxes[0].center * scale));
+    }
     if (compound) {
         s->compound = std::make_unique<btCompoundShape>(false, (int)desc.boxes.size());
         for (size_t i = 0; i < desc.boxes.size(); ++i) {

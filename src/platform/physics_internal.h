@@ -67,6 +67,10 @@ struct RigidBody::State {
     std::vector<glm::vec3> boxScale;   // the collider node's local scale last applied
     bool followsScale = false;         // some box sits on a node of its own
     std::unique_ptr<btCompoundShape> compound;
+    // A scenery or kinematic body of one box off its node's origin is that box alone, standing
+    // at the box's centre (cheaper in every contact than a compound of one child).
+    bool offsetBox = false;
+    btTransform boxOffset = btTransform::getIdentity();
     std::unique_ptr<btRigidBody> body;
     bool colliderEnabled = true;
     bool inWorld = false;
@@ -91,6 +95,13 @@ struct RigidBody::State {
     State* frame = nullptr;  // the carrier this body moves with (its stillness is judged against it)
     int index = 0;           // in the world's body list, for the step's contact graph
     std::unique_ptr<RigidBody> handle;
+
+    // The body's place from its node's, and back.
+    btTransform FromNode() const {
+        const btTransform t = NodeTransform(*node);
+        return offsetBox ? t * boxOffset : t;
+    }
+    btTransform ToNode(const btTransform& t) const { return offsetBox ? t * boxOffset.inverse() : t; }
 
     Node* ColliderNode(int child) const {
         if (child < 0 || child >= (int)colliderNodes.size()) child = 0;

@@ -496,6 +496,11 @@ void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispa
                             const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // A frozen body sleeps: a pair of two awake ones (most pairs in a moving pile) is Bullet's.
+    if (o0->isActive() && o1->isActive()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
     RigidBody::State* a = BodyState(o0);
     RigidBody::State* b = BodyState(o1);
     if (a && b && (a->frozen || b->frozen)) {

@@ -195,6 +195,29 @@ TEST(PhysicsKinematic, NodeMovedLikeATweenPushesDynamicBodies) {
     EXPECT_NEAR(pusher->localPosition.x, 0, 1e-3f);  // nothing but the "tween" moves it
 }
 
+TEST(PhysicsKinematic, BoxOffItsNodeStandsWhereItIsPlacedAndMovesWithIt) {
+    // One box away from its node's origin, on a turned node: where the box is, things rest on
+    // it and rays hit it; where the node is, nothing is. It follows the node as it moves.
+    PhysicsScene w;
+    Node* floor = w.root->CreateChild("floor");
+    floor->SetLocalEuler({0, 90, 0});
+    BodyDesc desc{BodyType::Kinematic, 1, {{glm::vec3(3, -0.5f, 0), glm::vec3(1, 0.5f, 1)}}};
+    ASSERT_NE(w.physics.AddBody(*floor, desc), nullptr);
+    const glm::vec3 boxAt = floor->WorldRotation() * glm::vec3(3, 0, 0);  // (0, 0, -3)
+    Node* onBox = w.Box(BodyType::Dynamic, boxAt + glm::vec3(0, 1, 0), glm::vec3(0.25f));
+    Node* offBox = w.Box(BodyType::Dynamic, {0, 1, 0}, glm::vec3(0.25f));
+    w.Run(90);
+    EXPECT_NEAR(onBox->localPosition.y, 0.25f, 0.02f);
+    EXPECT_LT(offBox->localPosition.y, -1.0f);
+    floor->localPosition.x += 0.5f;
+    w.Run(1);
+    auto hit = w.physics.Raycast(boxAt + glm::vec3(1.4f, 5, 0), {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node, floor);
+    EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+    EXPECT_FALSE(w.physics.Raycast(boxAt + glm::vec3(-0.7f, 5, 0.5f), {0, -1, 0}, 5.5f));
+}
+
 TEST(PhysicsKinematic, PausedFloorLetsIngotsSleepAndCarriesThemOnResume) {
     PhysicsScene w;
     Node* floor = w.Box(BodyType::Kinematic, {0, -0.5f, 0}, {5, 0.5f, 5});
