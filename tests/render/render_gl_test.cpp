@@ -273,6 +273,27 @@ TEST_F(RenderGl, OverlayPrimitives) {
     EXPECT_TRUE(near(Mean(img, {350, 1250, 300, 300}), glm::vec3(128)));  // the hole
 }
 
+// Primitives of different kinds are batched by kind: one may join an earlier batch only when
+// nothing drawn in between overlaps it, so what is painted later still covers what came first.
+TEST_F(RenderGl, OverlayBatchesKeepThePaintersOrder) {
+    SceneFrame frame;
+    frame.clearColor = glm::vec4(0, 0, 0, 1);
+    DrawList ui;
+    ui.Solid({100, 100, 400, 400}, {1, 0, 0, 1});
+    ui.Text({100, 100, 400, 400}, "W", 300, {1, 1, 1, 1});
+    ui.Solid({100, 300, 400, 200}, {0, 0, 1, 1});            // over the lower half of the glyph
+    ui.Text({600, 100, 400, 400}, "W", 300, {1, 1, 1, 1});   // apart: joins the first text
+    ui.Solid({600, 1000, 400, 400}, {0, 1, 0, 1});           // apart: joins the blue one
+    Image img = Render(frame, ui);
+    auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    EXPECT_GT(Share(img, {100, 100, 400, 200}, white), 0.03) << "the glyph over the red box";
+    EXPECT_EQ(Share(img, {100, 300, 400, 200}, white), 0.0) << "the blue box painted over the glyph";
+    EXPECT_GT(Share(img, {600, 100, 400, 400}, white), 0.03);
+    EXPECT_GT(Mean(img, {650, 1050, 300, 300}).g, 240.0f);
+    // Red and blue solids, one text batch for both glyphs (the green box joins the blue one).
+    EXPECT_EQ(renderer_->Stats().overlayDrawCalls, 3);
+}
+
 // More glyphs than the atlas holds in one frame: it starts over mid-frame, and the texts drawn
 // before and after still show.
 TEST_F(RenderGl, TextAtlasStartsOverWhenFull) {
