@@ -173,6 +173,7 @@ void PhysicsWorld::Impl::FollowColliderScale(RigidBody::State& s) {
         s.body->updateInertiaTensor();
         s.body->activate(true);
     }
+    if (!s.compound) SetReach(*s.body, s.boxes[0]->getHalfExtentsWithMargin().length());
     if (s.inWorld) world.updateSingleAabb(s.body.get());
     changed = true;
 }
@@ -276,6 +277,7 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     info.m_angularSleepingThreshold = impl_->tuning.angularSleepThreshold;
     s->body = std::make_unique<btRigidBody>(info);
     s->body->setUserIndex(kUserBody);
+    SetReach(*s->body, s->compound ? 0 : s->boxes[0]->getHalfExtentsWithMargin().length());
     s->body->setUserPointer(s.get());
     // Continuous collision only kicks in for fast motion (a tile dropped from high up).
     s->body->setCcdMotionThreshold(minHalf);

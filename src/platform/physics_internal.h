@@ -4,6 +4,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +48,11 @@ inline btTransform NodeTransform(const Node& n) {
 inline bool SameTransform(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
+
+// The radius of the sphere around a body of one box, kept on its Bullet object for the near
+// callback (0: some other shape).
+inline void SetReach(btCollisionObject& o, btScalar r) { o.setUserIndex3(std::bit_cast<int>(float(r))); }
+inline btScalar Reach(const btCollisionObject& o) { return std::bit_cast<float>(o.getUserIndex3()); }
 
 inline bool LayerInMask(int layer, uint32_t mask) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;

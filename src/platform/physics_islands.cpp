@@ -492,13 +492,33 @@ void LocalIslands::MoveRiders(const RigidBody::State& c) {
     }
 }
 
+namespace {
+
+// Two boxes whose bounding spheres lie apart cannot touch, and with no contact kept from before
+// Bullet's box test would find none either: many overlapping bounds in a pile are such pairs.
+bool ApartWithNothingKept(const btBroadphasePair& pair, const btCollisionObject* o0, const btCollisionObject* o1) {
+    const btScalar r0 = Reach(*o0), r1 = Reach(*o1);
+    if (!(r0 > 0 && r1 > 0) || !pair.m_algorithm) return false;  // a new pair: Bullet makes its manifold
+    const btScalar reach = r0 + r1;
+    if ((o0->getWorldTransform().getOrigin() - o1->getWorldTransform().getOrigin()).length2() <= reach * reach)
+        return false;
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return false;
+    return true;
+}
+
+}  // namespace
+
 void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                             const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // A frozen body sleeps: a pair of two awake ones (most pairs in a moving pile) is Bullet's.
     if (o0->isActive() && o1->isActive()) {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        if (!ApartWithNothingKept(pair, o0, o1)) btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
     RigidBody::State* a = BodyState(o0);
@@ -518,7 +538,7 @@ void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispa
             return;
         }
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!ApartWithNothingKept(pair, o0, o1)) btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 }  // namespace platform

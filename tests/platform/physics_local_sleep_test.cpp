@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/node.h"
@@ -255,6 +256,32 @@ TEST(PhysicsLocalSleep, PusherOnACarrierFloorShovesThePileOverTheEdge) {
         if (n->localPosition.y > -0.1f) onFloor.push_back(n);
     EXPECT_LT(DeepestOverlap(onFloor), 0.02f);
     EXPECT_LT(double(awake) / frames, 2.0) << "the shoved row should ride the pusher asleep";
+}
+
+TEST(PhysicsLocalSleep, BoxesGrownIntoEachOtherOnACarrierStillMeet) {
+    // Two boxes afloat beside each other in a world with a carrier, one turned so that their
+    // bounds overlap before they touch; they grow in two steps, first to nearly touching, then
+    // into each other: they must be pushed apart.
+    PhysicsScene w;
+    SetLocalSleep(w, true);
+    w.physics.SetGravity({0, 0, 0});
+    MovingFloor(w, true)->localPosition.y = -20;
+    std::vector<Node*> boxes, colliders;
+    for (float x : {-1.2f, 1.2f}) {
+        Node* n = w.root->CreateChild("box");
+        n->localPosition = {x, 0, 0};
+        if (x > 0) n->SetLocalEuler({0, 45, 0});
+        Node* col = n->CreateChild("Collider");
+        ASSERT_NE(w.physics.AddBody(*n, BodyDesc{BodyType::Dynamic, 1, {{glm::vec3(0), glm::vec3(0.5f), col}}}), nullptr);
+        boxes.push_back(n);
+        colliders.push_back(col);
+    }
+    for (float scale : {1.9f, 2.1f}) {
+        for (Node* col : colliders) col->localScale = glm::vec3(scale);
+        w.Run(30);
+    }
+    // Apart, the square's face is a half-size from its centre, the turned one's edge a half-diagonal.
+    EXPECT_GT(boxes[1]->localPosition.x - boxes[0]->localPosition.x, 1.05f * (1 + std::sqrt(2.0f)) - 0.03f);
 }
 
 TEST(PhysicsLocalSleep, TurningItOffGivesBackOrdinaryBodies) {
