@@ -87,8 +87,9 @@ TEST(RenderMesh, RoundedBoxIsClosedOutwardAndInsideItsBounds) {
         size_t maxTriangles;
     };
     const Case cases[] = {
-        {{0.5f, 0.35f, 0.7f}, 0.13f, 2, 92},   // a tile up close
-        {{0.5f, 0.35f, 0.7f}, 0.13f, 1, 44},   // a tile small on screen
+        {{0.5f, 0.35f, 0.7f}, 0.13f, 2, 92},   // a tile
+        {{0.5f, 0.5f, 0.5f}, 0.01f, 2, 92},    // a table part: a thin rim
+        {{0.5f, 0.35f, 0.7f}, 0.13f, 1, 44},
         {{0.5f, 0.35f, 0.7f}, 0.13f, 3, 156},
         {{0.5f, 0.5f, 0.5f}, 0.5f, 4, 400},    // a sphere: no flat part
         {{1, 2, 3}, 0.0f, 1, 12},              // sharp box

@@ -92,17 +92,19 @@ SceneRenderer::SceneRenderer() {
     depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment);
 
     glGenBuffers(1, &instanceVbo_);
-    // Tiles: two rounding steps up close, one when small; shadows from the plain box.
-    auto tile = [this](MeshSlot slot, glm::vec3 half, float radius, int segments) {
-        UploadMesh(meshes_[slot][kFull], half, RoundedBox(half, radius, segments));
-        UploadMesh(meshes_[slot][kLight], half, RoundedBox(half, radius, 1));
+    // Tiles: edges rounded in two steps (under half a pixel from the true curve at the sizes
+    // a table shows), the same when small; shadows from the plain box.
+    auto tile = [this](MeshSlot slot, glm::vec3 half, float radius) {
+        UploadMesh(meshes_[slot][kFull], half, RoundedBox(half, radius, 2));
+        UploadMesh(meshes_[slot][kLight], half, RoundedBox(half, radius, 2));
         UploadMesh(meshes_[slot][kCaster], half, RoundedBox(half, 0.0f, 1));
     };
-    tile(kSlotSingle, {0.5f, 0.35f, 0.7f}, 0.13f, 2);
-    tile(kSlotDouble, {1.0f, 0.35f, 0.7f}, 0.13f, 2);
-    tile(kSlotArcade, {0.5f, 0.25f, 0.5f}, 0.11f, 2);
+    tile(kSlotSingle, {0.5f, 0.35f, 0.7f}, 0.13f);
+    tile(kSlotDouble, {1.0f, 0.35f, 0.7f}, 0.13f);
+    tile(kSlotArcade, {0.5f, 0.25f, 0.5f}, 0.11f);
+    // Table parts and panels: a thin rounded rim in two steps catches the light on their edges.
     for (int d = 0; d < kDetailCount; ++d)
-        UploadMesh(meshes_[kSlotUnit][d], glm::vec3(0.5f), RoundedBox(glm::vec3(0.5f), d == kFull ? 0.01f : 0.0f, 1));
+        UploadMesh(meshes_[kSlotUnit][d], glm::vec3(0.5f), RoundedBox(glm::vec3(0.5f), d == kFull ? 0.01f : 0.0f, 2));
     const glm::vec3 ingotHalf{0.4f, 0.22f, 0.25f};
     UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh());
     UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(true));
