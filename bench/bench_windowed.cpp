@@ -21,13 +21,11 @@
 
 #include "autoplay/screen.h"
 #include "autoplay/skills.h"
-#include "board/tile_groups.h"
 #include "board/tile_mgr.h"
 #include "board/tile_type.h"
 #include "game/game_mgr.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "platform/resources.h"
 #include "platform/widget_input.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
@@ -47,12 +45,7 @@ struct TablePlayer {
     double nextAt = 0;  // game seconds
     int taps = 0;
 
-    explicit TablePlayer(const std::string& dataDir) {
-        Tile_Groups groups;
-        std::string error;
-        if (auto text = platform::Resources(dataDir).LoadText("TileGroups"); text && Parse_TileGroups(*text, groups, error))
-            rules = groups.rules;
-    }
+    explicit TablePlayer(const std::string& dataDir) : rules(autoplay::RulesFromData(dataDir)) {}
 
     // Before a frame: at its time, one tap pressed and released on the tile the player picks.
     void BeforeFrame(MainScene& scene) {

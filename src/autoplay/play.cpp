@@ -9,9 +9,7 @@
 #include <memory>
 
 #include "autoplay/screen.h"
-#include "board/tile_groups.h"
 #include "platform/prefs.h"
-#include "platform/resources.h"
 #include "scene/main_scene.h"
 
 namespace autoplay {
@@ -262,11 +260,7 @@ private:
     const Group_Rules& Rules() {
         if (!rulesLoaded_) {
             rulesLoaded_ = true;
-            platform::Resources res(scene_->dataDir);
-            Tile_Groups groups;
-            std::string error;
-            if (auto text = res.LoadText("TileGroups"); text && Parse_TileGroups(*text, groups, error))
-                rules_ = groups.rules;
+            rules_ = RulesFromData(scene_->dataDir);
         }
         return rules_;
     }

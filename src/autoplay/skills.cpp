@@ -8,6 +8,7 @@
 #include <span>
 
 #include "bar/meld_finders.h"
+#include "platform/resources.h"
 
 namespace autoplay {
 
@@ -314,6 +315,14 @@ Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rn
         case Skill::NOVICE: return Novice(screen, rules, rng);
     }
     return Wait();
+}
+
+Group_Rules RulesFromData(const std::string& dataDir) {
+    Tile_Groups groups;
+    std::string error;
+    if (auto text = platform::Resources(dataDir).LoadText("TileGroups"); text && Parse_TileGroups(*text, groups, error))
+        return groups.rules;
+    return {};
 }
 
 double ThinkSeconds(Skill skill, Rng& rng) {

@@ -24,6 +24,10 @@ struct Move {
     int prop = 0;  // PROP: 1..4
 };
 
+// The partner tables every player learns from the rules popup, read from the game data in
+// dataDir (empty tables when the data cannot be read).
+Group_Rules RulesFromData(const std::string& dataDir);
+
 // The next move on a table in play (state GAME).
 Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng);
 
