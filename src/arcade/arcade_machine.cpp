@@ -83,8 +83,11 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
 
     machine_ = Child(*root_, "ArcadeMachine", d.machinePosition);
     machine_->SetLocalEuler(d.machineEuler);
-    // Gravity leans with the machine, so its bed stays "level" for the ingots.
+    // Gravity leans with the machine, so its bed stays "level" for the ingots. The machine's
+    // physics runs in its own frame, where its walls, floor and resting ingots line up with the
+    // axes and their bounding boxes are tight.
     machineTurn_ = machine_->WorldRotation();
+    world_.SetFrame(machine_);
     world_.SetGravity(machineTurn_ * d.gravity);
 
     platform::Node* floor = Child(*machine_, "ArcadeBoard", d.floor.position);

@@ -23,7 +23,7 @@ void PhysicsWorld::Impl::Hook(Node& node) {
 
 void PhysicsWorld::Impl::AddToWorld(RigidBody::State& s) {
     btRigidBody* b = s.body.get();
-    btTransform t = s.FromNode();
+    btTransform t = s.FromNode(fromWorld);
     b->setWorldTransform(t);
     b->setInterpolationWorldTransform(t);
     s.writtenPos = s.node->localPosition;
@@ -115,7 +115,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
         btRigidBody* b = s->body.get();
         if (s->type == BodyType::Kinematic) {
             s->kinFrom = b->getWorldTransform();
-            s->kinTo = s->FromNode();
+            s->kinTo = s->FromNode(fromWorld);
             s->kinMoving = !SameTransform(s->kinFrom, s->kinTo);
             live |= s->kinMoving;
             movingKinematics += s->kinMoving;
@@ -131,7 +131,7 @@ bool PhysicsWorld::Impl::BeforeSteps() {
         } else if (s->type == BodyType::Dynamic) {
             if (s->node->localPosition != s->writtenPos || s->node->localRotation != s->writtenRot) {
                 Thaw(*s);
-                btTransform t = s->FromNode();
+                btTransform t = s->FromNode(fromWorld);
                 b->setWorldTransform(t);
                 b->setInterpolationWorldTransform(t);
                 b->activate(true);
@@ -201,7 +201,7 @@ void PhysicsWorld::Impl::AfterSteps() {
         if (!s->inWorld || s->type != BodyType::Dynamic) continue;
         btRigidBody* b = s->body.get();
         if (!s->awakeBeforeStep && !s->carriedBy && b->getActivationState() == ISLAND_SLEEPING) continue;
-        const btTransform t = s->ToNode(b->getWorldTransform());
+        const btTransform t = toWorld * s->ToNode(b->getWorldTransform());
         s->node->SetWorldRotation(ToGlm(t.getRotation()));
         s->node->SetWorldPosition(ToGlm(t.getOrigin()));
         s->writtenPos = s->node->localPosition;
@@ -216,13 +216,34 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
-    impl_->world.setGravity(ToBt(g));
+    const btVector3 inFrame = impl_->fromWorld.getBasis() * ToBt(g);
+    impl_->world.setGravity(inFrame);
     // Bullet only hands the new gravity to awake bodies; sleeping ones would keep the old one.
     for (RigidBody::State* s : impl_->bodies)
-        if (s->type == BodyType::Dynamic) s->body->setGravity(ToBt(g));
+        if (s->type == BodyType::Dynamic) s->body->setGravity(inFrame);
 }
 
-glm::vec3 PhysicsWorld::Gravity() const { return ToGlm(impl_->world.getGravity()); }
+glm::vec3 PhysicsWorld::Gravity() const { return ToGlm(impl_->toWorld.getBasis() * impl_->world.getGravity()); }
+
+void PhysicsWorld::SetFrame(const Node* frame) {
+    Impl& w = *impl_;
+    const glm::vec3 gravity = Gravity();
+    w.toWorld = frame ? NodeTransform(*frame) : btTransform::getIdentity();
+    w.fromWorld = w.toWorld.inverse();
+    SetGravity(gravity);
+    // Bodies and triggers already in the world stand again where their nodes are.
+    for (RigidBody::State* s : w.bodies) {
+        if (!s->inWorld) continue;
+        const btTransform t = s->FromNode(w.fromWorld);
+        s->body->setWorldTransform(t);
+        s->body->setInterpolationWorldTransform(t);
+        s->kinFrom = s->kinTo = s->kinPrev = t;
+        w.world.updateSingleAabb(s->body.get());
+    }
+    for (TriggerVolume::State* t : w.triggers) w.PlaceTrigger(*t);
+    w.changed = true;
+    ++w.epoch;
+}
 
 RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     if (desc.boxes.empty() || impl_->bodyByNode.count(&node)) return nullptr;
@@ -394,21 +415,25 @@ void RigidBody::SetVelocity(const glm::vec3& v) {
     // A sleeping body drops a velocity set without waking it.
     world_->impl_->Thaw(*s_);
     s_->body->activate(true);
-    s_->body->setLinearVelocity(ToBt(v));
+    s_->body->setLinearVelocity(world_->impl_->fromWorld.getBasis() * ToBt(v));
 }
 
 void RigidBody::AddVelocity(const glm::vec3& dv) { SetVelocity(Velocity() + dv); }
 
-glm::vec3 RigidBody::Velocity() const { return ToGlm(s_->body->getLinearVelocity()); }
+glm::vec3 RigidBody::Velocity() const {
+    return ToGlm(world_->impl_->toWorld.getBasis() * s_->body->getLinearVelocity());
+}
 
 void RigidBody::SetAngularVelocity(const glm::vec3& w) {
     if (s_->type != BodyType::Dynamic) return;
     world_->impl_->Thaw(*s_);
     s_->body->activate(true);
-    s_->body->setAngularVelocity(ToBt(w));
+    s_->body->setAngularVelocity(world_->impl_->fromWorld.getBasis() * ToBt(w));
 }
 
-glm::vec3 RigidBody::AngularVelocity() const { return ToGlm(s_->body->getAngularVelocity()); }
+glm::vec3 RigidBody::AngularVelocity() const {
+    return ToGlm(world_->impl_->toWorld.getBasis() * s_->body->getAngularVelocity());
+}
 
 bool RigidBody::IsSleeping() const {
     return !s_->inWorld || s_->body->getActivationState() == ISLAND_SLEEPING;

@@ -121,8 +121,15 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    void SetGravity(const glm::vec3& g);
+    void SetGravity(const glm::vec3& g);  // in world space, as every vector here
     glm::vec3 Gravity() const;
+
+    // Runs the simulation in the frame of a node that stays put (its place and turn, not its
+    // scale; null: the world's own frame), read now. Every value in and out of this class stays
+    // in world space. A machine standing at a slant whose walls and floor line up with its own
+    // axes simulates cheaper in its own frame: bounding boxes there are tight, so far fewer
+    // pairs of bodies are tested. Bodies and triggers already added are placed again.
+    void SetFrame(const Node* frame);
 
     // One body per node. The body is removed by itself when the node is destroyed. Returns
     // null (and adds nothing) for a node that already has a body or a desc without boxes.

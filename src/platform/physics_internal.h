@@ -102,9 +102,10 @@ struct RigidBody::State {
     int index = 0;           // in the world's body list, for the step's contact graph
     std::unique_ptr<RigidBody> handle;
 
-    // The body's place from its node's, and back.
-    btTransform FromNode() const {
-        const btTransform t = NodeTransform(*node);
+    // The body's place in the world's frame from its node's world place (fromWorld: the frame
+    // from world), and back from the body's place to the node's, still in the frame.
+    btTransform FromNode(const btTransform& fromWorld) const {
+        const btTransform t = fromWorld * NodeTransform(*node);
         return offsetBox ? t * boxOffset : t;
     }
     btTransform ToNode(const btTransform& t) const { return offsetBox ? t * boxOffset.inverse() : t; }
@@ -241,6 +242,9 @@ struct PhysicsWorld::Impl {
     // Bumped whenever a body joins, leaves or is dropped: the manifolds and body numbering
     // that local sleeping gathered before are then stale.
     uint64_t epoch = 0;
+    // The frame the simulation runs in (PhysicsWorld::SetFrame): world from frame, and back.
+    btTransform toWorld = btTransform::getIdentity();
+    btTransform fromWorld = btTransform::getIdentity();
 
     // Creation order, so that every pass over the bodies is repeatable.
     std::vector<RigidBody::State*> bodies;

@@ -89,7 +89,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len) || !std::isfinite(maxDistance))
         return std::nullopt;
     glm::vec3 dir = direction / len;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    // The ray in the world's frame; the point found is on it, in world space, already.
+    const btTransform& fromWorld = impl_->fromWorld;
+    btVector3 from = fromWorld * ToBt(origin), to = fromWorld * ToBt(origin + dir * maxDistance);
     BoxRayCallback cb(from, to, layerMask);
     impl_->broadphase.rayTest(from, to, cb);
     if (!cb.hit) return std::nullopt;
@@ -98,7 +100,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     hit.body = cb.hit->handle.get();
     hit.distance = float(cb.best) * maxDistance;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(ToGlm(cb.normal));
+    hit.normal = glm::normalize(ToGlm(impl_->toWorld.getBasis() * cb.normal));
     return hit;
 }
 

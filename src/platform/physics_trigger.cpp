@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::ReportLeavesOf(RigidBody::State& s) {
 void PhysicsWorld::Impl::PlaceTrigger(TriggerVolume::State& t) {
     btTransform tr = NodeTransform(*t.node);
     tr.setOrigin(tr(ToBt(t.center * t.node->WorldScale())));
+    tr = fromWorld * tr;
     if (SameTransform(tr, t.object->getWorldTransform())) return;
     changed = true;
     t.object->setWorldTransform(tr);

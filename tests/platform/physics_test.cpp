@@ -341,3 +341,80 @@ TEST(PhysicsHeap, SettlesAsleepOnTheTableAndRepeatsExactly) {
 }
 
 }  // namespace
+
+namespace platform {
+namespace {
+
+// A slanted machine: a floor sliding along the machine's own x under gravity that leans with
+// it, a box thrown across it, a wall it stops at and a trigger past the wall's top.
+struct SlantedMachine {
+    PhysicsScene w;
+    Node* machine = nullptr;
+    Node* box = nullptr;
+    Node* floor = nullptr;
+    int entered = 0;
+
+    explicit SlantedMachine(bool ownFrame, bool frameFirst) {
+        machine = w.root->CreateChild("machine");
+        machine->localPosition = {1.5f, 2.2f, 34};
+        machine->SetLocalEuler({-30, 10, 0});
+        if (ownFrame && frameFirst) w.physics.SetFrame(machine);
+        w.physics.SetGravity(machine->WorldRotation() * glm::vec3(0, -10, 0));
+        floor = Part(BodyType::Kinematic, {0, -0.25f, 0}, {6, 0.25f, 3});
+        Part(BodyType::Static, {4, 1, 0}, {0.25f, 1, 3});
+        box = Part(BodyType::Dynamic, {-3, 0.3f, 0.5f}, {0.4f, 0.2f, 0.25f});
+        Node* volume = machine->CreateChild("volume");
+        volume->localPosition = {-3, 0.3f, 0.5f};
+        TriggerVolume* t = w.physics.AddTrigger(*volume, {glm::vec3(0), glm::vec3(0.6f)});
+        t->onEnter = [this](Node*, const std::string&, int) { ++entered; };
+        if (ownFrame && !frameFirst) w.physics.SetFrame(machine);
+        w.physics.BodyOf(box)->SetVelocity(machine->WorldRotation() * glm::vec3(5, 0, 0));
+    }
+    Node* Part(BodyType type, const glm::vec3& at, const glm::vec3& half) {
+        Node* n = machine->CreateChild("part");
+        n->localPosition = at;
+        EXPECT_NE(w.physics.AddBody(*n, BodyDesc{type, 1, {{glm::vec3(0), half}}}), nullptr);
+        return n;
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            floor->localPosition.x -= 0.1f / 60;
+            w.Run(1);
+        }
+    }
+};
+
+TEST(PhysicsFrame, SlantedMachineInItsOwnFrameMovesAsInTheWorldFrame) {
+    // Everything in and out stays in world space: the same scene in the world's frame and in
+    // the machine's (set before and after the bodies are added) moves the same.
+    SlantedMachine world(false, false), first(true, true), after(true, false);
+    for (SlantedMachine* m : {&world, &first, &after}) m->Run(240);
+    for (SlantedMachine* m : {&first, &after}) {
+        EXPECT_LT(glm::length(m->box->WorldPosition() - world.box->WorldPosition()), 2e-3f);
+        EXPECT_LT(glm::length(m->w.physics.BodyOf(m->box)->Velocity() -
+                              world.w.physics.BodyOf(world.box)->Velocity()), 5e-3f);
+        EXPECT_LT(glm::length(m->w.physics.Gravity() - world.w.physics.Gravity()), 1e-4f);
+        EXPECT_EQ(m->entered, world.entered);
+        // A ray straight down the machine's lean onto its floor.
+        const glm::vec3 down = world.machine->WorldRotation() * glm::vec3(0, -1, 0);
+        const glm::vec3 from = world.machine->WorldPosition() + world.machine->WorldRotation() * glm::vec3(1, 3, 1);
+        auto a = world.w.physics.Raycast(from, down, 10);
+        auto b = m->w.physics.Raycast(from, down, 10);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(b->node, m->floor);
+        EXPECT_LT(glm::length(b->point - a->point), 1e-3f);
+        EXPECT_LT(glm::length(b->normal - a->normal), 1e-4f);
+    }
+    // The box was thrown along the machine, slid a long way and lies on the sliding floor's
+    // top, carried by it; it started in the trigger.
+    EXPECT_GE(world.entered, 1);
+    const glm::vec3 local = glm::inverse(world.machine->WorldRotation()) *
+                            (world.box->WorldPosition() - world.machine->WorldPosition());
+    EXPECT_NEAR(local.y, 0.2f, 0.02f);
+    EXPECT_GT(local.x, 0.0f);
+    const glm::vec3 v = glm::inverse(world.machine->WorldRotation()) * world.w.physics.BodyOf(world.box)->Velocity();
+    EXPECT_NEAR(v.x, -0.1f, 0.02f);
+}
+
+}  // namespace
+}  // namespace platform
