@@ -349,6 +349,9 @@ int PhysicsWorld::Step(float dt) {
     if (w.accumulator < 0) w.accumulator = 0;
     if (count == 0) return 0;
     if (!w.BeforeSteps()) return count;
+    // Bullet keeps how long a body lies still before it sleeps in one global: each world sets
+    // its own before it steps (the arcade's and the table's may differ).
+    gDeactivationTime = w.tuning.deactivationTime;
     for (int i = 0; i < count; ++i) {
         w.PlaceKinematics(i, count);
         if (w.tuning.localSleep && w.hasCarriers) w.localIslands.Carry(&w.dispatcher);

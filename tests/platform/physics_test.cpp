@@ -418,3 +418,32 @@ TEST(PhysicsFrame, SlantedMachineInItsOwnFrameMovesAsInTheWorldFrame) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(PhysicsTuning, EachWorldKeepsItsOwnTimeBeforeSleeping) {
+    // Two worlds stepping in turn: the one tuned last must not hand its time to the other.
+    PhysicsScene patient, quick;
+    PhysicsWorld::Tuning slow;
+    slow.deactivationTime = 3.0f;
+    patient.physics.SetTuning(slow);
+    PhysicsWorld::Tuning fast;
+    fast.deactivationTime = 0.2f;
+    quick.physics.SetTuning(fast);
+    Node* a = nullptr;
+    Node* b = nullptr;
+    for (PhysicsScene* w : {&patient, &quick}) {
+        w->Floor();
+        (w == &patient ? a : b) = w->Box(BodyType::Dynamic, {0, 0.5f, 0}, glm::vec3(0.5f));
+    }
+    for (int f = 0; f < 90; ++f) {  // 1.5 s, at rest from the start
+        patient.Run(1);
+        quick.Run(1);
+    }
+    EXPECT_FALSE(patient.physics.BodyOf(a)->IsSleeping());
+    EXPECT_TRUE(quick.physics.BodyOf(b)->IsSleeping());
+}
+
+}  // namespace
+}  // namespace platform
