@@ -239,8 +239,8 @@ struct PhysicsWorld::Impl {
     int movingKinematics = 0;  // this Step's
     bool hasCarriers = false;
     uint64_t nextId = 1;
-    // Bumped whenever a body joins, leaves or is dropped: the manifolds and body numbering
-    // that local sleeping gathered before are then stale.
+    // Bumped whenever a body joins, leaves or is dropped, or the tuning or the frame changes:
+    // the manifolds and body numbering that local sleeping gathered before are then stale.
     uint64_t epoch = 0;
     // The frame the simulation runs in (PhysicsWorld::SetFrame): world from frame, and back.
     btTransform toWorld = btTransform::getIdentity();
@@ -275,7 +275,6 @@ struct PhysicsWorld::Impl {
         btContactSolverInfo& info = world.getSolverInfo();
         info.m_numIterations = tuning.solverIterations;
         info.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_WARMSTARTING;
-        gDeactivationTime = tuning.deactivationTime;
         if (!tuning.localSleep) ThawAll();
         world.UseIslands(tuning.localSleep ? &localIslands : nullptr);
     }

@@ -277,7 +277,7 @@ void LocalIslands::FreezeStill() {
             s->thawedThisStep)
             continue;
         btRigidBody* b = s->body.get();
-        if (!Moving(b) && b->getDeactivationTime() > gDeactivationTime) impl_.Freeze(*s);
+        if (!Moving(b) && b->getDeactivationTime() > impl_.tuning.deactivationTime) impl_.Freeze(*s);
     }
 }
 
