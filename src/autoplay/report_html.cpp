@@ -221,8 +221,7 @@ std::string ReportHtml(const Json& report) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Quorbel level balance</title>\n"
         "<style>body{font:14px sans-serif;margin:24px;color:#222;max-width:1100px}"
-        "svg{display:block;margin-top:18px}.title{font-weight:bold;font-size:14px}.tick{font-size:11px;fill:#555}"
-        ".axis{font-size:12px;fill:#333}.grid{stroke:#ddd}.legend span{margin-right:16px}"
+        "svg{display:block;margin-top:18px}.legend span{margin-right:16px}"
         ".legend i{display:inline-block;width:12px;height:12px;margin-right:5px;vertical-align:-1px}"
         "table{border-collapse:collapse;margin-top:24px}td,th{border:1px solid #ccc;padding:3px 8px;text-align:right}"
         "code{background:#f4f4f4;padding:2px 4px}</style></head><body>\n"

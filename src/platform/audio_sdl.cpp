@@ -64,9 +64,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* notice) {
 }
 
 void SdlAudio::EnsureClips() {
-    if (!synthesis_.valid()) return;
-    std::string error;
-    LoadClips(&error);
+    if (synthesis_.valid()) LoadClips();
 }
 
 int SdlAudio::ClipsLoaded() {
@@ -74,8 +72,8 @@ int SdlAudio::ClipsLoaded() {
     return int(chunks_.size() + music_.size());
 }
 
-bool SdlAudio::LoadClips(std::string* error) {
-    bool ok = true;
+void SdlAudio::LoadClips() {
+    std::string error;
     for (auto& [name, wav] : synthesis_.get()) {
         // The music is only ever streamed: it is loaded as music alone, not as a sound too.
         // A stream keeps reading its source, so the file is kept until the music is freed.
@@ -86,26 +84,21 @@ bool SdlAudio::LoadClips(std::string* error) {
                 music_[name] = m;
                 musicSources_.push_back(std::move(wav));
             } else {
-                ok = false;
-                *error = "music clip " + name + " did not load: " + Mix_GetError();
+                error = "music clip " + name + " did not load: " + Mix_GetError();
             }
             continue;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
         Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (c) chunks_[name] = c;
-        else {
-            ok = false;
-            *error = "sound clip " + name + " did not load: " + Mix_GetError();
-        }
+        else error = "sound clip " + name + " did not load: " + Mix_GetError();
         std::vector<uint8_t>().swap(wav);  // the mixer has its own copy now
     }
-    if (!ok) Log::Always(*error);
-    return ok;
+    if (!error.empty()) Log::Always(error);
 }
 
 SdlAudio::~SdlAudio() {
-    if (synthesis_.valid()) synthesis_.wait();  // the worker must not outlive the device
+    if (synthesis_.valid()) synthesis_.wait();  // a synthesis still running ends before the mixer closes
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [name, m] : music_) Mix_FreeMusic(m);
@@ -143,7 +136,8 @@ void SdlAudio::PlayMusic(const std::string& clip) {
         Mix_PlayMusic(it->second, -1);
         return;
     }
-    Log::Always("music clip " + clip + " is not a music stream");
+    // The silent driver synthesises nothing, so there is no music to miss.
+    if (driver_ != "dummy") Log::Always("music clip " + clip + " is not a music stream");
 }
 
 void SdlAudio::SetMusicMuted(bool muted) {

@@ -43,9 +43,9 @@ public:
 
 private:
     SdlAudio() = default;
-    // Hands the synthesised clips to the mixer the first time a sound is asked for; false and
-    // *error when one does not load.
-    bool LoadClips(std::string* error);
+    // Hands the synthesised clips to the mixer the first time a sound is asked for; a clip
+    // that does not load is logged.
+    void LoadClips();
     void EnsureClips();
 
     // The WAV files of the clips (name, bytes), made on the worker thread.

@@ -2,9 +2,8 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
+#include "platform/resources.h"
 
 namespace platform {
 
@@ -21,12 +20,8 @@ void* LoadModuleSymbol(const std::string& path, const char* symbol, std::string*
 }
 
 std::string BesideExecutable(const std::string& name) {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return name;
-    const std::string exe(buffer, size_t(n));
-    const size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? name : exe.substr(0, slash + 1) + name;
+    const std::string dir = ExecutableDir();
+    return dir.empty() ? name : dir + "/" + name;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The windowed runner: the game in an SDL window with sound. Each frame it pumps window events
 // into the scene's input, runs the scene's frame, then draws the scene's node trees with its
-// camera and its widget tree as the overlay. main.cpp calls RunWindowed; tests and benchmarks
-// use WindowedView over a scene of their own.
+// camera and its widget tree as the overlay. The windowed module's entry point (windowed_module.h)
+// calls RunWindowed; tests and benchmarks use WindowedView over a scene of their own.
 #pragma once
 #include <memory>
 #include <string>
