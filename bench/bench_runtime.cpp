@@ -1,6 +1,7 @@
 // Cost of one frame of the runtime with many routines and tweens alive (a full heap of tiles
 // in flight is a few hundred tweens; ingot payouts are a few dozen routines), of the real
 // scene's idle frame, and of starting headless up to the menu.
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ bool MenuShown(MainScene& scene) {
 // A save that has seen its first launch (the first launch opens the arcade; later ones the menu).
 std::string SecondLaunchSave() {
     static const std::string dir = [] {
-        const std::string d = std::filesystem::temp_directory_path() / "quorbel_bench_startup";
+        const std::string d = std::filesystem::temp_directory_path() / ("quorbel_bench_startup_" + std::to_string(getpid()));
         std::filesystem::remove_all(d);
         MainScene::OpenResult first = MainScene::Open(HeadlessOptions(d));
         if (first.scene) first.scene->app.RunFor(2.0);
@@ -94,6 +95,10 @@ static void BM_StartupToMenuHeadless(benchmark::State& state) {
         while (!MenuShown(*opened.scene) && frames < 600) {
             opened.scene->app.Frame();
             ++frames;
+        }
+        if (!MenuShown(*opened.scene)) {
+            state.SkipWithError("the menu did not show within 600 frames");
+            return;
         }
         state.PauseTiming();
         opened.scene.reset();  // closing is not part of starting

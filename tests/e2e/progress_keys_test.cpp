@@ -2,6 +2,7 @@
 // the keys a win should, with the values it should; a new scene on the same save keeps them and
 // counts the vitality regenerated while the game was closed; a lost deal writes only its point;
 // a revive by video writes only the video count and its mission step.
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -43,7 +44,7 @@ Json Record(const Json& prefs, const std::string& key) {
 
 platform::DateTime At(const std::string& text) { return ParseTimestamp(text).value_or(platform::DateTime{}); }
 
-std::string Dir() { return (std::filesystem::temp_directory_path() / "quorbel_e2e_progress_keys").string(); }
+std::string Dir() { return (std::filesystem::temp_directory_path() / ("quorbel_e2e_progress_keys_" + std::to_string(getpid()))).string(); }
 }  // namespace
 
 TEST(ProgressKeys, AWonFirstLevelWritesExactlyItsProgressAndARestartKeepsIt) {

@@ -1,5 +1,6 @@
 // End to end through the automation protocol: a level lost on time, retried from the result,
 // keeps the first-pick tip it already gave; a fresh start from the menu offers it again.
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -48,7 +49,7 @@ struct Session {
 }  // namespace
 
 TEST(EndToEnd, ARetryKeepsTheFirstPickTipGivenAndAFreshStartOffersItAgain) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "quorbel_e2e_retry_tip").string();
+    const std::string dir = (std::filesystem::temp_directory_path() / ("quorbel_e2e_retry_tip_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir);
     { Session(dir).Step(3.0); }  // the first launch's arcade round
     Session s(dir);

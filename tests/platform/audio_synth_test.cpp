@@ -2,6 +2,7 @@
 // WAV form reads back through SDL. Set QUORBEL_DUMP_CLIPS=dir to also write them out for listening.
 #include "platform/audio_synth.h"
 
+#include <unistd.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(AudioSynth, WavBytesCarryAValidHeaderAndReadBackThroughSdl) {
 }
 
 TEST(AudioSynth, WriteWavStoresTheSameBytesAndReportsFailure) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "quorbel_audio_synth_click.wav";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("quorbel_audio_synth_click_" + std::to_string(getpid()) + ".wav");
     ASSERT_TRUE(WriteWav(path.string(), Clips()[1]));
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -2,6 +2,7 @@
 // and a scene over a broken data folder reports why instead of starting.
 #include "scene/scene_data.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,7 +92,7 @@ TEST(SceneData, BrokenScenesNameTheirFault) {
 }
 
 TEST(SceneData, ASceneOverABrokenDataFolderSaysWhy) {
-    const auto dir = std::filesystem::temp_directory_path() / "quorbel_scene_data_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("quorbel_scene_data_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* f : {"levels.json", "MatchTypes.json", "TileGroups.json"})
