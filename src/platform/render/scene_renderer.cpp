@@ -93,10 +93,9 @@ SceneRenderer::SceneRenderer() {
 
     glGenBuffers(1, &instanceVbo_);
     // Tiles: edges rounded in two steps (under half a pixel from the true curve at the sizes
-    // a table shows), the same when small; shadows from the plain box.
+    // a table shows), light enough to need no lighter mesh when small; shadows from the plain box.
     auto tile = [this](MeshSlot slot, glm::vec3 half, float radius) {
         UploadMesh(meshes_[slot][kFull], half, RoundedBox(half, radius, 2));
-        UploadMesh(meshes_[slot][kLight], half, RoundedBox(half, radius, 2));
         UploadMesh(meshes_[slot][kCaster], half, RoundedBox(half, 0.0f, 1));
     };
     tile(kSlotSingle, {0.5f, 0.35f, 0.7f}, 0.13f);
@@ -106,8 +105,8 @@ SceneRenderer::SceneRenderer() {
     for (int d = 0; d < kDetailCount; ++d)
         UploadMesh(meshes_[kSlotUnit][d], glm::vec3(0.5f), RoundedBox(glm::vec3(0.5f), d == kFull ? 0.01f : 0.0f, 2));
     const glm::vec3 ingotHalf{0.4f, 0.22f, 0.25f};
-    UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh());
-    UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(true));
+    UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh(IngotDetail::Full));
+    UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(IngotDetail::Coarse));
     UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(IngotDetail::Caster));
 
     // Drawing the tile faces with FreeType takes longer than the rest of start-up: it runs on a
@@ -295,7 +294,9 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     const float pixelScale = frame.projection[1][1] * 0.5f * float(vp.h);
     auto detailOf = [&](const RenderInstance& in) {
         if (in.kind == kMeshGlass) return int(kFull);  // the panes are drawn in a pass of their own
-        const glm::vec3 h = meshes_[LookOf(in.kind).mesh][kFull].half;
+        const auto& shape = meshes_[LookOf(in.kind).mesh];
+        if (!shape[kLight].indexCount) return int(kFull);  // a shape with no lighter mesh (tiles)
+        const glm::vec3 h = shape[kFull].half;
         const float radius = glm::length(glm::vec3(glm::length(glm::vec3(in.world[0])) * h.x,
                                                    glm::length(glm::vec3(in.world[1])) * h.y,
                                                    glm::length(glm::vec3(in.world[2])) * h.z));
@@ -361,7 +362,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     add(glm::value_ptr(frame.clearColor), 3);
     params_.insert(params_.end(), {frame.outlineWidth, float(vp.x), float(vp.y), float(vp.w), float(vp.h),
                                    float(facesShown_)});
-    add(glm::value_ptr(glm::inverse(frame.view)), 16);
+    const glm::mat4 viewInverse = glm::inverse(frame.view);
+    add(glm::value_ptr(viewInverse), 16);
     const bool sameAsLast = keepFrames_ && haveLast_ && params_ == lastParams_ && upload_ == lastUpload_;
     const bool reuse = sameAsLast && keptFilled_;
     lastReused_ = reuse;
@@ -411,7 +413,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    glm::vec3 camPos = glm::vec3(glm::inverse(frame.view)[3]);
+    glm::vec3 camPos = glm::vec3(viewInverse[3]);
     // The game camera's space is left-handed (x right, y up, looking along +z), which mirrors
     // every triangle's winding on screen; a right-handed one (glm::lookAt) keeps it.
     const bool mirrored = glm::determinant(viewProj) > 0.0f;

@@ -70,10 +70,6 @@ layout(location = 0) out vec4 fragColor;
 // MATERIAL: 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline, 6 lacquered wood,
 // 7 brass, 8 glass, 9 velvet. Each material is its own program (MATERIAL defined before this
 // body), so a fragment runs only its own branch: a software renderer would otherwise pay for all.
-#ifndef MATERIAL
-uniform int uMaterial;
-#define MATERIAL uMaterial
-#endif
 uniform vec3 uBaseA;            // tile face side / felt / body colour
 uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh

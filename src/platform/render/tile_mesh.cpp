@@ -137,8 +137,6 @@ MeshData RoundedBox(glm::vec3 h, float radius, int segments) {
     return m;
 }
 
-MeshData IngotMesh(bool coarse) { return IngotMesh(coarse ? IngotDetail::Coarse : IngotDetail::Full); }
-
 MeshData IngotMesh(IngotDetail detail) {
     const bool coarse = detail != IngotDetail::Full;
     // The profile from the bottom's centre to the dome's top: x and z radii of the ring, its
