@@ -531,7 +531,15 @@ void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispa
             // One rides a carrier past the other: Bullet skips two sleeping bodies, so look here.
             btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
             btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
-            if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (!pair.m_algorithm) {
+                // Bullet gives two sleeping bodies an algorithm without a manifold (it never
+                // asks for one itself), and the pair keeps it: the two would then pass through
+                // each other, now and after either wakes. The first looks awake while it is made.
+                const int state = o0->getActivationState();
+                o0->forceActivationState(ACTIVE_TAG);
+                pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+                o0->forceActivationState(state);
+            }
             if (!pair.m_algorithm) return;
             btManifoldResult result(&w0, &w1);
             pair.m_algorithm->processCollision(&w0, &w1, info, &result);

@@ -258,6 +258,34 @@ TEST(PhysicsLocalSleep, PusherOnACarrierFloorShovesThePileOverTheEdge) {
     EXPECT_LT(double(awake) / frames, 2.0) << "the shoved row should ride the pusher asleep";
 }
 
+TEST(PhysicsLocalSleep, RidersOfTwoCarriersMeetWhenTheyFirstComeNearAsleep) {
+    // A row shoved by the pusher and a row riding the floor the other way, a gap between them:
+    // they first come near each other with both asleep, and must still meet, not pass through.
+    PhysicsScene w;
+    SetLocalSleep(w, true);
+    Node* floor = MovingFloor(w, true);
+    Node* pusher = w.root->CreateChild("pusher");
+    pusher->localPosition = {-3.5f, 0.3f, 0};
+    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
+    d.carrier = true;
+    w.physics.AddBody(*pusher, d);
+    std::vector<Node*> shoved = Row(w, -2.75f, 3);  // against the pusher's face, up to x = -1.5
+    std::vector<Node*> riding = Row(w, -0.25f, 3);  // a gap of 1 unit beyond them
+    w.Run(180);
+    ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
+    std::vector<Node*> all = shoved;
+    all.insert(all.end(), riding.begin(), riding.end());
+    float deepest = 0;
+    for (int f = 0; f < 60 * 12; ++f) {  // they close at 0.24 a second: met after ~4 s
+        floor->localPosition.x -= 0.1f / 60;
+        pusher->localPosition.x += 0.14f / 60;
+        w.Run(1);
+        deepest = std::max(deepest, DeepestOverlap(all));
+    }
+    EXPECT_LT(deepest, 0.03f) << "the rows passed into each other";
+    for (Node* n : riding) EXPECT_GT(n->localPosition.x, shoved.back()->localPosition.x) << "and through";
+}
+
 TEST(PhysicsLocalSleep, BoxesGrownIntoEachOtherOnACarrierStillMeet) {
     // Two boxes afloat beside each other in a world with a carrier, one turned so that their
     // bounds overlap before they touch; they grow in two steps, first to nearly touching, then
