@@ -5,7 +5,8 @@
 // (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
 // and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
 // benchmark's own time); the submission through the driver (with the swap); the triangles
-// rasterised, the draw calls, and the process's peak memory while the screen was set up and
+// rasterised, the draw calls, the 3D pass's scale (below 1 where a software renderer cannot
+// draw it at full size in time), and the process's peak memory while the screen was set up and
 // shown.
 #include <benchmark/benchmark.h>
 
@@ -206,6 +207,13 @@ void BM_WindowedScreen(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     platform::render::Renderer& r = s.view->Renderer();
+    // Half a second on the screen before the frames are timed: a software renderer's 3D pass
+    // finds its scale there, as it does once on each screen a player reaches.
+    for (int i = 0; i < 30; ++i) {
+        if (s.player) s.player->BeforeFrame(*s.scene);
+        s.scene->app.Frame();
+        s.view->Render(SourcesOf(*s.scene));
+    }
     double game = 0, submit = 0;
     std::vector<double> gameCpu, frames;
     gameCpu.reserve(size_t(state.max_iterations));
@@ -244,6 +252,9 @@ void BM_WindowedScreen(benchmark::State& state) {
     state.counters["triangles"] = double(st.triangles);
     state.counters["instances"] = st.instances;
     state.counters["draw_calls"] = st.DrawCalls();
+    // The 3D pass's scale as the screen left it (below 1 where a software renderer cannot draw
+    // the pass at full size within its share of the frame).
+    state.counters["render_scale"] = r.RenderScale();
 }
 // A fixed count of frames: the arcade round runs on (60 frames are a second of play).
 BENCHMARK(BM_WindowedScreen)

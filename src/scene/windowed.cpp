@@ -172,7 +172,9 @@ void RegisterWindowedAutomation(MainScene& scene, WindowedView& view) {
         std::string path;
         Automation::Json error;
         if (!Automation::RequireString(req, "path", path, error)) return error;
-        // Show the state as it is now (a command may have changed it since the last frame).
+        // Show the state as it is now (a command may have changed it since the last frame), and
+        // keep the picture past the swap.
+        view.Renderer().KeepPicture();
         view.Render(SourcesOf(scene));
         if (std::string bad = view.SaveScreenshot(path); !bad.empty()) return Automation::Fail(bad);
         return {{"path", path}};

@@ -55,7 +55,9 @@ public:
     void Prepare(const WindowedSources& sources);
     // Hands the prepared frame to the GPU and shows it.
     void Present();
-    // The last frame shown, to a new PNG file; "" or why not.
+    // The last frame shown, to a new PNG file; "" or why not. Ask the renderer to keep the
+    // picture (Renderer().KeepPicture()) before the frame: a software renderer composes it in
+    // the window, whose buffer the swap gives back to the system.
     std::string SaveScreenshot(const std::string& path);
 
     platform::render::Window& Window() { return *window_; }

@@ -2,6 +2,7 @@
 // table with a heap, the overlay primitives and the draw-call budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@ protected:
         window_ = Window::Create(o, &error_).release();
         if (window_) {
             renderer_ = Renderer::Create(*window_, &error_).release();
+            // The pictures here must not depend on how fast this machine draws them.
+            if (renderer_) renderer_->FixRenderScale(1.0f);
         }
     }
     static void TearDownTestSuite() {
@@ -241,6 +244,50 @@ TEST_F(RenderGl, RepeatedFramesAreShownFromTheKeptCopy) {
     EXPECT_LT(keptDraws, renderer_->Stats().sceneDrawCalls);
 }
 
+// Where the CPU rasterises, the 3D pass may be drawn small and stretched over the canvas: the
+// picture shows the same scene, the overlay is as sharp as at full size, and a repeated frame is
+// still shown from the kept copy.
+TEST_F(RenderGl, SceneDrawnSmallKeepsItsPictureAndASharpOverlay) {
+    if (!renderer_->AdaptiveScale()) GTEST_SKIP() << "the 3D pass is drawn small only on a software renderer";
+    struct FullSizeAfter {
+        ~FullSizeAfter() { renderer_->FixRenderScale(1.0f); }
+    } restore;
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 120, 7);
+    DrawList ui;
+    const Rect panel{90, 1560, 900, 260};
+    ui.RoundRect(panel, palette::kPanel, 36);
+    ui.Text(panel, "剩余 120 张 · Tiles left", 54, palette::kTextDark);
+    const Image full = Render(frame, ui);
+    renderer_->FixRenderScale(0.5f);
+    Render(frame, ui);
+    const Image small = Render(frame, ui);
+    EXPECT_EQ(renderer_->Stats().renderScale, 0.5f);
+    Save(small, "table_heap_half_scale.png");
+    EXPECT_NE(small.rgba, full.rgba) << "the scene was drawn at full size";
+
+    // The same scene: as much felt, as many light tile tops, the heap in the same place.
+    const Rect all{0, 0, 1080, 1920}, heap{140, 300, 800, 1200};
+    EXPECT_NEAR(Share(small, all, IsFelt), Share(full, all, IsFelt), 0.02);
+    EXPECT_NEAR(Share(small, all, IsLight), Share(full, all, IsLight), 0.025);
+    EXPECT_NEAR(Share(small, heap, IsFelt), Share(full, heap, IsFelt), 0.03);
+    // The overlay is drawn at full size over the stretched scene: its panel and text are the
+    // very same pixels.
+    int x0, y0, x1, y1;
+    ToPixels(full, {panel.x + 40, panel.y + 40, panel.w - 80, panel.h - 80}, x0, y0, x1, y1);
+    long differing = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!std::equal(full.At(x, y), full.At(x, y) + 4, small.At(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    // Repeated, the small frame is shown from the kept copy, the same picture.
+    const Image kept = Render(frame, ui);
+    EXPECT_TRUE(renderer_->Stats().sceneReused);
+    EXPECT_EQ(kept.rgba, small.rgba);
+}
+
 TEST_F(RenderGl, OverlayPrimitives) {
     SceneFrame frame;  // no instances: the backdrop colour only
     frame.clearColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
@@ -434,13 +481,22 @@ TEST_F(RenderGl, WideWindowLetterboxesTheCanvas) {
     window_->SetSize(1080, 960);
     SceneFrame frame;
     frame.clearColor = glm::vec4(1, 1, 1, 1);
-    Image img = Render(frame, DrawList());
+    Render(frame, DrawList());
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
     if (w != 1080) GTEST_SKIP() << "this video driver does not resize windows";
     Viewport v = renderer_->CanvasViewport();
     EXPECT_EQ(v.x, 270);
     EXPECT_EQ(v.w, 540);
+    // The picture from a renderer that keeps the frame in a target of its own: the offscreen
+    // driver keeps the window's own buffer at its first size, where a software renderer draws.
+    std::string error;
+    auto own = Renderer::Create(*window_, &error, 4);
+    ASSERT_NE(own, nullptr) << error;
+    own->BeginFrame();
+    own->DrawScene(frame);
+    own->EndFrame();
+    const Image img = own->Screenshot();
     EXPECT_EQ(img.At(100, 480)[0], 0);      // bar
     EXPECT_EQ(img.At(540, 480)[0], 255);    // canvas
     EXPECT_EQ(img.At(1000, 480)[0], 0);     // bar

@@ -286,6 +286,9 @@ TEST(WindowedContexts, TheSameFrameAgreesOnGlAndEs) {
         Image img[2];
         for (int k : {0, 1}) {
             views[k]->Window().MakeCurrent();
+            // Both at full size, whatever either context's speed, and kept past the swap.
+            views[k]->Renderer().FixRenderScale(1.0f);
+            views[k]->Renderer().KeepPicture();
             views[k]->Render(SourcesOf(scene));
             img[k] = views[k]->Renderer().Screenshot();
         }

@@ -2,12 +2,15 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "platform/render/gl.h"
 #include "platform/render/overlay_renderer.h"
 #include "platform/render/scene_renderer.h"
+
 
 namespace platform::render {
 
@@ -29,8 +32,14 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, i
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         if (msaaSamples < 0) msaaSamples = IsSoftwareRenderer() ? 0 : 4;
         r->samples_ = std::clamp(msaaSamples, 0, int(maxSamples));
-        r->scene_ = std::make_unique<SceneRenderer>();
-        r->scene_->SetKeepRepeatedFrames(r->samples_ == 0 && IsSoftwareRenderer());
+        // Where the CPU rasterises (and no multisampling was asked for) every full-size copy
+        // costs milliseconds: the frame is composed in the window itself, and the 3D pass's size
+        // follows its cost. The shadow map, redrawn whenever a caster moves (the arcade's ingots
+        // always do), has a quarter of the texels there: the pass is drawn smaller anyway.
+        r->composeInWindow_ = r->samples_ == 0 && IsSoftwareRenderer();
+        r->scene_ = std::make_unique<SceneRenderer>(r->composeInWindow_ ? 512 : 1024);
+        r->scene_->SetKeepRepeatedFrames(r->composeInWindow_);
+        r->scaleControl_ = RenderScaleController(r->composeInWindow_);
         r->overlay_ = std::make_unique<OverlayRenderer>();
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -49,6 +58,33 @@ Renderer::~Renderer() {
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+}
+
+float Renderer::RenderScale() const {
+    if (!composeInWindow_) return 1.0f;
+    if (fixedScale_ > 0.0f) return std::min(fixedScale_, 1.0f);
+    return scaleControl_.Scale();
+}
+
+void Renderer::EnsureSceneTarget(int w, int h) {
+    if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneW_ = w;
+    sceneH_ = h;
 }
 
 void Renderer::EnsureTarget(int w, int h) {
@@ -88,15 +124,45 @@ void Renderer::BeginFrame() {
     EnsureTarget(w, h);
     canvas_ = LetterboxCanvas(w, h, canvasSize_);
     stats_ = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    pictureKept_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(composeInWindow_ ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::DrawScene(const SceneFrame& frame) {
-    scene_->Draw(frame, canvas_, fbo_);
+    const float scale = RenderScale();
+    stats_.renderScale = scale;
+    // The pass's cost is the wall time from its first call until the driver has finished it: a
+    // software renderer rasterises on the CPU when the frame is flushed, so the calls alone say
+    // little. The wait costs a synchronous driver nothing; it is made only while the scale
+    // follows the cost.
+    const bool timed = scaleControl_.Enabled() && fixedScale_ <= 0.0f;
+    const auto t0 = std::chrono::steady_clock::now();
+    GLuint drawn = fbo_;
+    Viewport at = canvas_;
+    if (scale < 1.0f) {
+        // Drawn small into a target of its own, then stretched over the canvas with filtering.
+        at = {0, 0, std::max(1, int(std::lround(float(canvas_.w) * scale))),
+              std::max(1, int(std::lround(float(canvas_.h) * scale)))};
+        EnsureSceneTarget(at.w, at.h);
+        drawn = sceneFbo_;
+    }
+    scene_->Draw(frame, at, drawn);
+    if (timed) {
+        glFinish();
+        if (!scene_->LastReused())
+            scaleControl_.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (composeInWindow_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(at.x, at.y, at.x + at.w, at.y + at.h, canvas_.x, canvas_.y, canvas_.x + canvas_.w,
+                          canvas_.y + canvas_.h, GL_COLOR_BUFFER_BIT, scale < 1.0f ? GL_LINEAR : GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     stats_.sceneDrawCalls += scene_->LastDrawCalls();
     stats_.instances += int(frame.instances.size());
     stats_.triangles += scene_->LastTriangles();
@@ -104,7 +170,7 @@ void Renderer::DrawScene(const SceneFrame& frame) {
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     overlay_->Draw(list, canvas_);
     stats_.overlayDrawCalls += overlay_->LastDrawCalls();
     stats_.textAtlasResets = overlay_->Text().Resets();
@@ -112,8 +178,19 @@ void Renderer::DrawOverlay(const DrawList& list) {
 
 // ES 3.0 resolves a multisampled buffer only into one of the same format, and the window's
 // format is the driver's choice: resolve into our own RGBA8 buffer, then copy that to the window.
-// A single-sampled frame is already such a buffer and goes to the window in one copy.
+// A single-sampled frame is already such a buffer and goes to the window in one copy; on a
+// software renderer the frame is composed in the window itself and nothing is left to copy.
 void Renderer::EndFrame() {
+    if (composeInWindow_) {
+        if (keepPicture_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            kept_ = ReadPixels(targetW_, targetH_);
+            pictureKept_ = true;
+            keepPicture_ = false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -131,7 +208,10 @@ void Renderer::Finish() const { glFinish(); }
 
 Image Renderer::Screenshot() const {
     window_.MakeCurrent();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
+    if (composeInWindow_ && pictureKept_) return kept_;
+    // Composed in the window: its back buffer holds the frame until the swap.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, composeInWindow_ ? 0 : ResolvedFramebuffer());
+    if (composeInWindow_) glReadBuffer(GL_BACK);
     Image img = ReadPixels(targetW_, targetH_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return img;

@@ -1,11 +1,14 @@
 // The renderer as the app sees it: one frame is Begin, the 3D scene, the overlay, End, then the
 // window's Swap. Renders into a target of its own (multisampled where the GPU is not the CPU) and
-// copies it into the window. Windowed mode only; created by the app after the Window.
+// copies it into the window. On a software renderer the 3D pass may be drawn smaller and scaled
+// up, at a scale that follows its cost (render_scale.h); the overlay is always drawn at full
+// size. Windowed mode only; created by the app after the Window.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/scene_list.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
@@ -19,6 +22,7 @@ struct FrameStats {
     long long triangles = 0;   // rasterised by the 3D pass, shadow pass included
     int textAtlasResets = 0;   // since start: the glyph atlas filled up and began again
     bool sceneReused = false;  // the 3D pass showed its kept copy of the frame before
+    float renderScale = 1.0f;  // the 3D pass's size as a share of the canvas's
     int DrawCalls() const { return sceneDrawCalls + overlayDrawCalls; }
 };
 
@@ -42,8 +46,12 @@ public:
     void EndFrame();
     // Waits until the GPU has finished the frame (benchmarks, read-backs).
     void Finish() const;
-    // The resolved frame (after EndFrame), the whole drawable.
+    // The resolved frame (after EndFrame), the whole drawable. Where the frame is composed in the
+    // window (a software renderer), it is read from the window's back buffer, which only holds it
+    // until the swap: call KeepPicture before the frame to read it after the swap.
     Image Screenshot() const;
+    // Keeps a copy of the next frame at its EndFrame for Screenshot (the copy costs a read-back).
+    void KeepPicture() { keepPicture_ = true; }
     bool SaveScreenshot(const std::string& path) const { return WritePng(Screenshot(), path); }
 
     const FrameStats& Stats() const { return stats_; }
@@ -54,10 +62,21 @@ public:
     int CreateTexture(int width, int height, const unsigned char* rgba);
     int LoadTexture(const std::string& path);
 
+    // The scale the next 3D pass is drawn at: 1 on a GPU and with multisampling; on a software
+    // renderer it follows the pass's cost.
+    float RenderScale() const;
+    bool AdaptiveScale() const { return scaleControl_.Enabled(); }
+    // On a software renderer, draws the 3D pass at this scale from now on instead (tests that
+    // must not depend on the machine's speed); 0 lets the cost choose again.
+    void FixRenderScale(float scale) { fixedScale_ = scale; }
+
 private:
     explicit Renderer(Window& window);
     void EnsureTarget(int w, int h);
+    void EnsureSceneTarget(int w, int h);
     unsigned ResolvedFramebuffer() const { return samples_ > 0 ? resolveFbo_ : fbo_; }
+    // Where the overlay goes: the window itself, or the frame's own target.
+    unsigned OverlayFramebuffer() const { return composeInWindow_ ? 0 : fbo_; }
 
     Window& window_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -66,6 +85,13 @@ private:
     unsigned resolveFbo_ = 0, resolveColor_ = 0;  // its single-sampled RGBA8 copy (multisampled only)
     int samples_ = 4;
     int targetW_ = 0, targetH_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // the 3D pass below full scale
+    int sceneW_ = 0, sceneH_ = 0;
+    bool composeInWindow_ = false;  // the scene is copied into the window and the overlay drawn there
+    RenderScaleController scaleControl_{false};
+    float fixedScale_ = 0.0f;
+    bool keepPicture_ = false, pictureKept_ = false;
+    Image kept_;
     Viewport canvas_;
     glm::vec2 canvasSize_{1080.0f, 1920.0f};
     FrameStats stats_;

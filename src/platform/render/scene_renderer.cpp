@@ -85,7 +85,7 @@ Shader& SceneRenderer::LitFor(int material) {
     return *p;
 }
 
-SceneRenderer::SceneRenderer() {
+SceneRenderer::SceneRenderer(int shadowSize) : shadowSize_(shadowSize) {
     // The tile program is the one every table frame needs: compile it now, so a shader error
     // shows at start; the others follow on first use.
     LitFor(kMatTile);

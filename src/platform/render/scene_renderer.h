@@ -19,7 +19,8 @@ namespace platform::render {
 
 class SceneRenderer {
 public:
-    SceneRenderer();  // throws std::runtime_error when a shader fails
+    // Throws std::runtime_error when a shader fails. shadowSize: texels across the shadow map.
+    explicit SceneRenderer(int shadowSize = 1024);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -74,7 +75,7 @@ private:
     FaceAtlasImage atlasInfo_;
     std::future<FaceAtlasImage> faceJob_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 1024;  // 2 MB; the filtered taps keep its edges soft
+    int shadowSize_;  // 1024: 2 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
     struct Queued {
