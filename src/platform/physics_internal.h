@@ -191,6 +191,8 @@ private:
     std::vector<int> seen_;
     int stamp_ = 0;
     void Spread(RigidBody::State* c, bool pushing, const btVector3& ahead, const btVector3& up, bool riders);
+    // Within a body falling asleep's speed of the carrier's velocity.
+    static bool MovesWith(const RigidBody::State& s, const RigidBody::State& c);
     bool KeepsPace(const RigidBody::State& s, const RigidBody::State& c, const btVector3& up);
     bool Supported(const RigidBody::State& s, const RigidBody::State* carrier, const btVector3& up);
     void DropUnsupported(const RigidBody::State* carrier, const btVector3& up);

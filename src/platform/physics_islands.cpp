@@ -384,7 +384,8 @@ void LocalIslands::Carry(btDispatcher* dispatcher) {
 
 void LocalIslands::Spread(RigidBody::State* c, bool pushing, const btVector3& ahead, const btVector3& up,
                           bool riders) {
-    // Riders: frozen bodies reached through frozen ones. Otherwise every body reached, awake
+    // Riders: frozen bodies reached through frozen ones, or through awake ones at the pusher's
+    // pace (which do not ride themselves). Otherwise every body reached, awake
     // ones too, which then judge their stillness against the carrier's motion (an ingot shoved
     // along at the pusher's pace is not on the move).
     ++stamp_;
@@ -399,24 +400,35 @@ void LocalIslands::Spread(RigidBody::State* c, bool pushing, const btVector3& ah
             // A shoved body that keeps pace with the pusher joins its riders at once: the shove
             // of a pile over a floor that slides the other way never lets it lie still.
             const bool joins = riders && pushing && !s->frozen && KeepsPace(*s, *c, up);
-            if (riders ? ((!s->frozen && !joins) || s->carriedBy) : (s->frame && s->frame != c)) continue;
+            // One awake at the pusher's pace that may not ride yet (just woken, or beside a
+            // moving body) still hands the shove on: what sleeps ahead of it rides, instead of
+            // lying in the way until the pile presses it awake, body by body.
+            const bool handsOn = riders && pushing && !s->frozen && !joins && MovesWith(*s, *c);
+            if (riders ? ((!s->frozen && !joins && !handsOn) || s->carriedBy) : (s->frame && s->frame != c))
+                continue;
             const bool rests = t.dir.dot(up) > kRestCone && (!pushing || q > 0);
             const bool shoved = pushing && t.dir.dot(ahead) > kPushCone;
             if (!rests && !shoved) continue;
             seen_[t.to] = stamp_;
             if (joins) impl_.Freeze(*s);
-            if (riders) s->carriedBy = c;
+            if (riders && !handsOn) s->carriedBy = c;
             s->frame = c;
             carried_.push_back(t.to);
         }
     }
 }
 
+bool LocalIslands::MovesWith(const RigidBody::State& s, const RigidBody::State& c) {
+    const btRigidBody* b = s.body.get();
+    const btScalar lin = b->getLinearSleepingThreshold();
+    return (b->getLinearVelocity() - c.carrierVelocity).length2() < lin * lin;
+}
+
 bool LocalIslands::KeepsPace(const RigidBody::State& s, const RigidBody::State& c, const btVector3& up) {
     if (s.keptAwake || s.thawedThisStep) return false;  // just woken, or next to a moving body
     const btRigidBody* b = s.body.get();
-    const btScalar lin = b->getLinearSleepingThreshold(), ang = b->getAngularSleepingThreshold();
-    if ((b->getLinearVelocity() - c.carrierVelocity).length2() >= lin * lin) return false;
+    const btScalar ang = b->getAngularSleepingThreshold();
+    if (!MovesWith(s, c)) return false;
     if (b->getAngularVelocity().length2() >= ang * ang) return false;
     return Supported(s, &c, up);
 }

@@ -286,6 +286,36 @@ TEST(PhysicsLocalSleep, RidersOfTwoCarriersMeetWhenTheyFirstComeNearAsleep) {
     for (Node* n : riding) EXPECT_GT(n->localPosition.x, shoved.back()->localPosition.x) << "and through";
 }
 
+TEST(PhysicsLocalSleep, ShoveCarriesPastAnAwakeBodyAtThePushersPace) {
+    // Ingots keep landing on the front of a shoved row, so the ones under them are awake while
+    // they move along with the pusher; the rest of the row ahead still rides it asleep.
+    PhysicsScene w;
+    SetLocalSleep(w, true);
+    Node* floor = MovingFloor(w, true);
+    Node* pusher = w.root->CreateChild("pusher");
+    pusher->localPosition = {-3.5f, 0.3f, 0};
+    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
+    d.carrier = true;
+    w.physics.AddBody(*pusher, d);
+    std::vector<Node*> row = Row(w, -2.75f, 10);
+    w.Run(180);
+    ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
+    int farAwake = 0;  // frames times ingots, of the row's far half
+    float deepest = 0;
+    const int frames = 60 * 8;
+    for (int f = 0; f < frames; ++f) {
+        if (f % 60 == 0) w.Box(BodyType::Dynamic, {row[1]->localPosition.x, 0.6f, 0}, kIngotHalf);
+        floor->localPosition.x -= 0.1f / 60;
+        pusher->localPosition.x += 0.14f / 60;
+        w.Run(1);
+        for (size_t i = 5; i < row.size(); ++i) farAwake += !w.physics.BodyOf(row[i])->IsSleeping();
+        deepest = std::max(deepest, DeepestOverlap(row));
+    }
+    EXPECT_LT(farAwake, frames / 10) << "the row ahead of the landings was kept awake";
+    EXPECT_LT(deepest, 0.03f) << "ingots of the row passed into each other";
+    EXPECT_GT(row.back()->localPosition.x, 1.5f + 8 * 0.14f - 0.1f) << "the far end was not shoved along";
+}
+
 TEST(PhysicsLocalSleep, BoxesGrownIntoEachOtherOnACarrierStillMeet) {
     // Two boxes afloat beside each other in a world with a carrier, one turned so that their
     // bounds overlap before they touch; they grow in two steps, first to nearly touching, then
