@@ -34,10 +34,9 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, i
         r->samples_ = std::clamp(msaaSamples, 0, int(maxSamples));
         // Where the CPU rasterises (and no multisampling was asked for) every full-size copy
         // costs milliseconds: the frame is composed in the window itself, and the 3D pass's size
-        // follows its cost. The shadow map, redrawn whenever a caster moves (the arcade's ingots
-        // always do), has a quarter of the texels there: the pass is drawn smaller anyway.
+        // follows its cost; the 3D pass saves texels and triangles there too (scene_renderer.h).
         r->composeInWindow_ = r->samples_ == 0 && IsSoftwareRenderer();
-        r->scene_ = std::make_unique<SceneRenderer>(r->composeInWindow_ ? 512 : 1024);
+        r->scene_ = std::make_unique<SceneRenderer>(r->composeInWindow_);
         r->scene_->SetKeepRepeatedFrames(r->composeInWindow_);
         r->scaleControl_ = RenderScaleController(r->composeInWindow_);
         r->overlay_ = std::make_unique<OverlayRenderer>();
@@ -150,6 +149,7 @@ void Renderer::DrawScene(const SceneFrame& frame) {
         EnsureSceneTarget(at.w, at.h);
         drawn = sceneFbo_;
     }
+    scene_->SetShownScale(scale);
     scene_->Draw(frame, at, drawn);
     if (timed) {
         glFinish();

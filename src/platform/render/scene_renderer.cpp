@@ -12,6 +12,7 @@
 #include "platform/render/tile_mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -72,7 +73,7 @@ Shader& SceneRenderer::LitFor(int material) {
     std::unique_ptr<Shader>& p = lit_[size_t(material)];
     if (!p) {
         auto built = std::make_unique<Shader>();
-        built->Build(shaders::kSceneVertex, "#define MATERIAL " + std::to_string(material) +
+        built->Build(shaders::kSceneVertex, "#define CPU_RASTER " + std::string(cpuRasterised_ ? "1" : "0") + "\n#define MATERIAL " + std::to_string(material) +
                                                 "\n#define FACE_COUNT " + std::to_string(kFaceCount) + "\n" +
                                                 shaders::kSceneFragment);
         // The inks never change: set once on the program.
@@ -85,7 +86,7 @@ Shader& SceneRenderer::LitFor(int material) {
     return *p;
 }
 
-SceneRenderer::SceneRenderer(int shadowSize) : shadowSize_(shadowSize) {
+SceneRenderer::SceneRenderer(bool cpuRasterised) : cpuRasterised_(cpuRasterised), shadowSize_(cpuRasterised ? 512 : 1024) {
     // The tile program is the one every table frame needs: compile it now, so a shader error
     // shows at start; the others follow on first use.
     LitFor(kMatTile);
@@ -94,8 +95,11 @@ SceneRenderer::SceneRenderer(int shadowSize) : shadowSize_(shadowSize) {
     glGenBuffers(1, &instanceVbo_);
     // Tiles: edges rounded in two steps (under half a pixel from the true curve at the sizes
     // a table shows), light enough to need no lighter mesh when small; shadows from the plain box.
-    auto tile = [this](MeshSlot slot, glm::vec3 half, float radius) {
+    // Where the CPU rasterises, a tile small on screen takes edges rounded in one step: its
+    // rim is then a few pixels wide, and the CPU sets up half the triangles.
+    auto tile = [this, cpuRasterised](MeshSlot slot, glm::vec3 half, float radius) {
         UploadMesh(meshes_[slot][kFull], half, RoundedBox(half, radius, 2));
+        if (cpuRasterised) UploadMesh(meshes_[slot][kLight], half, RoundedBox(half, radius, 1));
         UploadMesh(meshes_[slot][kCaster], half, RoundedBox(half, 0.0f, 1));
     };
     tile(kSlotSingle, {0.5f, 0.35f, 0.7f}, 0.13f);
@@ -439,6 +443,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         glUniform1i(lit.Uniform("uShadow"), 1);
         glUniform1i(lit.Uniform("uNoise"), 2);
         glUniform1f(lit.Uniform("uInflate"), inflate);
+        glUniform1f(lit.Uniform("uFaceLodBias"), std::log2(shownScale_));
         uA = lit.Uniform("uBaseA");
         uB = lit.Uniform("uBaseB");
         uHalf = lit.Uniform("uHalf");

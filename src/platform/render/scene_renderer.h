@@ -19,14 +19,20 @@ namespace platform::render {
 
 class SceneRenderer {
 public:
-    // Throws std::runtime_error when a shader fails. shadowSize: texels across the shadow map.
-    explicit SceneRenderer(int shadowSize = 1024);
+    // Throws std::runtime_error when a shader fails. Where the CPU rasterises (cpuRasterised),
+    // each triangle and texel is paid for by the CPU: the shadow map has a quarter of the texels,
+    // tiles small on screen are drawn from a lighter mesh, and the materials leave out detail
+    // finer than a pixel of the (often reduced) pass.
+    explicit SceneRenderer(bool cpuRasterised = false);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws into the bound framebuffer within vp (depth is cleared there first).
     void Draw(const SceneFrame& frame, const Viewport& vp, GLuint targetFramebuffer);
+    // The pass is drawn at this share of the size it is shown at (then stretched): the faces'
+    // texture detail is chosen for the size shown, so they stay crisp.
+    void SetShownScale(float scale) { shownScale_ = scale; }
     // Keep a copy of a frame that repeats and show it while nothing changes. Only for a target
     // that is not multisampled (a copy cannot be put back into one on ES 3.0), and where drawing
     // costs more than a copy (a software renderer).
@@ -75,6 +81,8 @@ private:
     FaceAtlasImage atlasInfo_;
     std::future<FaceAtlasImage> faceJob_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    bool cpuRasterised_;
+    float shownScale_ = 1.0f;
     int shadowSize_;  // 1024: 2 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;

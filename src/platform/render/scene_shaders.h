@@ -68,13 +68,16 @@ in vec3 vShadowPos;
 layout(location = 0) out vec4 fragColor;
 
 // MATERIAL: 0 tile, 1 prop tile, 2 table, 3 plain, 4 gold, 5 outline, 6 lacquered wood,
-// 7 brass, 8 glass, 9 velvet. Each material is its own program (MATERIAL defined before this
+// 7 brass, 8 glass, 9 velvet. CPU_RASTER is 1 where the CPU shades every pixel (a software
+// renderer, which draws the pass at a reduced scale when it must): detail finer than a pixel
+// there is left out. Each material is its own program (MATERIAL defined before this
 // body), so a fragment runs only its own branch: a software renderer would otherwise pay for all.
 uniform vec3 uBaseA;            // tile face side / felt / body colour
 uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh
 uniform float uFaceCount;       // faces across the top (1 or 2)
 uniform sampler2D uFaces;       // ink coverage of every face (red channel)
+uniform float uFaceLodBias;     // log2 of the pass's scale: faces as sharp as the size they are shown at
 uniform vec3 uFaceInk[FACE_COUNT];  // each face's ink, by face id
 uniform sampler2D uNoise;       // tiling value noise, one random value per texel
 uniform vec4 uCell;             // atlas: columns, rows, unused, unused
@@ -109,11 +112,16 @@ float Shadow() {
     vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Two filtered taps (each already a 2x2 comparison) on a diagonal, under a texel apart:
-    // soft enough to read as contact shade, and cheap where the GPU is the CPU.
-    const vec2 o = vec2(0.75);
+    // soft enough to read as contact shade. Where the CPU shades every pixel, one filtered tap
+    // of a coarser map is as soft.
     float z = p.z - 0.0015;
+#if CPU_RASTER
+    return texture(uShadow, vec3(p.xy, z));
+#else
+    const vec2 o = vec2(0.75);
     return 0.5 * (texture(uShadow, vec3(p.xy + o * uShadowTexel, z)) +
                   texture(uShadow, vec3(p.xy - o * uShadowTexel, z)));
+#endif
 }
 
 // The face's ink over the tile, premultiplied by its coverage.
@@ -121,7 +129,7 @@ vec4 FaceInk(float face, vec2 uv) {
     float col = mod(face, uCell.x);
     float row = floor(face / uCell.x);
     vec2 cellUv = (vec2(col, row) + clamp(uv, 0.0, 1.0)) / uCell.xy;
-    float a = texture(uFaces, cellUv).r;
+    float a = texture(uFaces, cellUv, uFaceLodBias).r;
     return vec4(uFaceInk[clamp(int(face + 0.5), 0, FACE_COUNT - 1)] * a, a);
 }
 
@@ -179,12 +187,20 @@ void main() {
         float d = min(toEdge.x, toEdge.y);
         float rim = 0.55;
         bool top = vLocal.y > 0.49;
+#if CPU_RASTER
+        float fibre = Noise(w * 9.0);  // the finer fibres are under a pixel at the CPU's scale
+#else
         float fibre = Noise(w * 9.0) * 0.6 + Noise(w * 31.0) * 0.4;
+#endif
         vec3 felt = uBaseA * (0.92 + 0.12 * fibre);
         // Darker toward the rim, like a cloth lit from the middle.
         vec2 c = w / max(halfSize, vec2(1e-3));
         felt *= 1.08 - 0.28 * dot(c, c) * 0.5;
+#if CPU_RASTER
+        float grain = Noise(vec2(w.x * 1.3 + w.y * 0.2, w.y * 14.0)) * 0.5 + 0.1;
+#else
         float grain = Noise(vec2(w.x * 1.3 + w.y * 0.2, w.y * 14.0)) * 0.5 + Noise(w * 40.0) * 0.2;
+#endif
         vec3 wood = uBaseB * (0.85 + 0.3 * grain);
         if (top && d > rim) {
             base = felt;
@@ -205,7 +221,11 @@ void main() {
         float g = Noise(vec2(along.x * 0.25, along.y * 3.0) + Noise(along * 0.5) * 1.5);
         // Rings as a triangle wave: no seam where a tiny change of g would flip a pixel.
         float ring = smoothstep(0.1, 0.9, abs(fract(g * 3.0) * 2.0 - 1.0));
+#if CPU_RASTER
+        base = mix(uBaseB, uBaseA, 0.55 + 0.45 * ring);  // the fine streaks are under a pixel there
+#else
         base = mix(uBaseB, uBaseA, 0.55 + 0.45 * ring) * (0.92 + 0.16 * Noise(along * vec2(1.0, 24.0)));
+#endif
         specStrength = 0.55;
         shininess = 70.0;
         emissive = 0.10 * base * Studio(reflect(-V, N));
@@ -234,7 +254,11 @@ void main() {
     } else if (MATERIAL == 9) {
         // Velvet: soft fibres, lighter where the cloth turns away from the eye.
         vec2 w = (vLocal * vScale).xz;
+#if CPU_RASTER
+        float fibre = Noise(w * 11.0);
+#else
         float fibre = Noise(w * 11.0) * 0.6 + Noise(w * 37.0) * 0.4;
+#endif
         base = uBaseA * (0.85 + 0.25 * fibre);
         base += uBaseA * 0.8 * pow(1.0 - abs(dot(N, V)), 2.0);
         specStrength = 0.03;
