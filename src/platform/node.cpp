@@ -134,6 +134,21 @@ void Node::SetWorldRotation(const glm::quat& q) {
     localRotation = parent_ ? glm::inverse(parent_->WorldRotation()) * q : q;
 }
 
+void Node::SetWorldPose(const glm::vec3& p, const glm::quat& q, ParentInverse& parent) {
+    if (!parent_) {
+        localPosition = p;
+        localRotation = q;
+        return;
+    }
+    if (parent.of != parent_) {
+        parent.of = parent_;
+        parent.matrix = glm::inverse(parent_->WorldMatrix());
+        parent.rotation = glm::inverse(parent_->WorldRotation());
+    }
+    localRotation = parent.rotation * q;
+    localPosition = glm::vec3(parent.matrix * glm::vec4(p, 1.0f));
+}
+
 std::unique_ptr<Node> Node::Clone() const {
     auto copy = std::make_unique<Node>(name);
     copy->tag = tag;

@@ -64,6 +64,14 @@ public:
     glm::vec3 WorldScale() const;  // lossy under skew, exact for the scenes we build
     void SetWorldPosition(const glm::vec3& p);
     void SetWorldRotation(const glm::quat& q);
+    // Both at once, for many nodes in a row: the inverse of the parent's world transform is
+    // kept in `parent` and worked out again only for a node with another parent.
+    struct ParentInverse {
+        const Node* of = nullptr;
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    void SetWorldPose(const glm::vec3& p, const glm::quat& q, ParentInverse& parent);
 
     // A deep copy (name, tag, layer, active, transform, children, user data) with no parent.
     std::unique_ptr<Node> Clone() const;

@@ -197,13 +197,13 @@ void PhysicsWorld::Impl::PlaceKinematics(int sub, int count) {
 }
 
 void PhysicsWorld::Impl::AfterSteps() {
+    Node::ParentInverse parent;  // the bodies' nodes mostly share one
     for (RigidBody::State* s : bodies) {
         if (!s->inWorld || s->type != BodyType::Dynamic) continue;
         btRigidBody* b = s->body.get();
         if (!s->awakeBeforeStep && !s->carriedBy && b->getActivationState() == ISLAND_SLEEPING) continue;
         const btTransform t = toWorld * s->ToNode(b->getWorldTransform());
-        s->node->SetWorldRotation(ToGlm(t.getRotation()));
-        s->node->SetWorldPosition(ToGlm(t.getOrigin()));
+        s->node->SetWorldPose(ToGlm(t.getOrigin()), ToGlm(t.getRotation()), parent);
         s->writtenPos = s->node->localPosition;
         s->writtenRot = s->node->localRotation;
     }

@@ -24,6 +24,33 @@ TEST(Node, WorldTransformsComposeAndReparentKeepsWorld) {
     EXPECT_NEAR(glm::distance(w, w2), 0.0f, 1e-4);
 }
 
+TEST(Node, WorldPoseOfManyChildrenMatchesSettingEachAlone) {
+    // Children of two differently placed parents, in turn: the kept inverse must follow the parent.
+    Node root("root");
+    Node* parents[2] = {root.CreateChild("p"), root.CreateChild("q")};
+    parents[0]->localPosition = {1, 2, 3};
+    parents[0]->SetLocalEuler({-30, 0, 0});
+    parents[1]->localPosition = {-4, 0, 7};
+    parents[1]->SetLocalEuler({0, 45, 10});
+    Node::ParentInverse kept;
+    for (int i = 0; i < 4; ++i) {
+        Node* parent = parents[i % 2];
+        Node* together = parent->CreateChild("a");
+        Node* alone = parent->CreateChild("b");
+        const glm::vec3 at{float(i), 1.5f, -2.0f};
+        const glm::quat turn = Node::EulerToQuat({10.0f * i, 20, 0});
+        together->SetWorldPose(at, turn, kept);
+        alone->SetWorldRotation(turn);
+        alone->SetWorldPosition(at);
+        EXPECT_EQ(together->localPosition, alone->localPosition) << i;
+        EXPECT_EQ(together->localRotation, alone->localRotation) << i;
+        EXPECT_NEAR(glm::distance(together->WorldPosition(), at), 0.0f, 1e-5) << i;
+    }
+    Node orphan;
+    orphan.SetWorldPose({1, 2, 3}, glm::quat(1, 0, 0, 0), kept);
+    EXPECT_EQ(orphan.localPosition, glm::vec3(1, 2, 3));
+}
+
 TEST(Node, EulerRoundTripsAndInactiveParentHidesChild) {
     glm::vec3 e{90, 0, 0};
     glm::vec3 back = Node::QuatToEuler(Node::EulerToQuat(e));
