@@ -162,6 +162,16 @@ Node* MovingFloor(PhysicsScene& w, bool carrier) {
     return n;
 }
 
+// A pusher for the carrier floor: a carrier itself, its face at x + 0.5, as tall as an ingot and a bit.
+Node* CarrierPusher(PhysicsScene& w, float x) {
+    Node* n = w.root->CreateChild("pusher");
+    n->localPosition = {x, 0.3f, 0};
+    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
+    d.carrier = true;
+    w.physics.AddBody(*n, d);
+    return n;
+}
+
 // Largest depth by which two of the ingots' bounding boxes overlap (they lie level and square).
 float DeepestOverlap(const std::vector<Node*>& ingots) {
     float deepest = 0;
@@ -225,11 +235,7 @@ TEST(PhysicsLocalSleep, PusherOnACarrierFloorShovesThePileOverTheEdge) {
     SetLocalSleep(w, true);
     w.Box(BodyType::Static, {0, -3, 0}, {20, 0.5f, 20});  // the tray below
     Node* floor = MovingFloor(w, true);
-    Node* pusher = w.root->CreateChild("pusher");
-    pusher->localPosition = {-5, 0.3f, 0};
-    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
-    d.carrier = true;
-    w.physics.AddBody(*pusher, d);
+    Node* pusher = CarrierPusher(w, -5);
     std::vector<Node*> ingots = Row(w, 1.5f, 8);  // up to x = 5.25, near the far end (6)
     w.Run(180);
     ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
@@ -264,11 +270,7 @@ TEST(PhysicsLocalSleep, RidersOfTwoCarriersMeetWhenTheyFirstComeNearAsleep) {
     PhysicsScene w;
     SetLocalSleep(w, true);
     Node* floor = MovingFloor(w, true);
-    Node* pusher = w.root->CreateChild("pusher");
-    pusher->localPosition = {-3.5f, 0.3f, 0};
-    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
-    d.carrier = true;
-    w.physics.AddBody(*pusher, d);
+    Node* pusher = CarrierPusher(w, -3.5f);
     std::vector<Node*> shoved = Row(w, -2.75f, 3);  // against the pusher's face, up to x = -1.5
     std::vector<Node*> riding = Row(w, -0.25f, 3);  // a gap of 1 unit beyond them
     w.Run(180);
@@ -292,11 +294,7 @@ TEST(PhysicsLocalSleep, ShoveCarriesPastAnAwakeBodyAtThePushersPace) {
     PhysicsScene w;
     SetLocalSleep(w, true);
     Node* floor = MovingFloor(w, true);
-    Node* pusher = w.root->CreateChild("pusher");
-    pusher->localPosition = {-3.5f, 0.3f, 0};
-    BodyDesc d{BodyType::Kinematic, 0, {{glm::vec3(0), {0.5f, 0.3f, 2}}}};
-    d.carrier = true;
-    w.physics.AddBody(*pusher, d);
+    Node* pusher = CarrierPusher(w, -3.5f);
     std::vector<Node*> row = Row(w, -2.75f, 10);
     w.Run(180);
     ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
