@@ -288,6 +288,47 @@ TEST_F(RenderGl, SceneDrawnSmallKeepsItsPictureAndASharpOverlay) {
     EXPECT_EQ(kept.rgba, small.rgba);
 }
 
+// A picture drawn small that stays still is drawn again at full size after about half a second,
+// and shown from that copy while it stays; the first frame that moves is drawn small again.
+TEST_F(RenderGl, AStillPictureIsDrawnAgainAtFullSize) {
+    if (!renderer_->AdaptiveScale()) GTEST_SKIP() << "the 3D pass is drawn small only on a software renderer";
+    struct FullSizeAfter {
+        ~FullSizeAfter() { renderer_->FixRenderScale(1.0f); }
+    } restore;
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 60, 4);
+    DrawList ui;
+    ui.Text({0, 40, 1080, 100}, "60", 60, palette::kTextLight);
+    const Image full = Render(frame, ui);
+    renderer_->FixRenderScale(0.5f);
+    int sharpAt = -1;
+    Image sharp;
+    for (int i = 1; i <= 60 && sharpAt < 0; ++i) {
+        Image img = Render(frame, ui);
+        if (renderer_->Stats().renderScale == 1.0f) {
+            sharpAt = i;
+            sharp = std::move(img);
+        } else if (i == 5) {
+            EXPECT_NE(img.rgba, full.rgba) << "drawn small while the picture is new";
+        }
+    }
+    ASSERT_GE(sharpAt, 25) << "a still picture is sharpened only after a moment";
+    ASSERT_LE(sharpAt, 40);
+    EXPECT_EQ(sharp.rgba, full.rgba);
+    // Still: shown from the full-size copy.
+    const Image again = Render(frame, ui);
+    EXPECT_TRUE(renderer_->Stats().sceneReused);
+    EXPECT_EQ(renderer_->Stats().renderScale, 1.0f);
+    EXPECT_EQ(again.rgba, full.rgba);
+    // Moving: small again at once, and the scale it was at is kept.
+    SceneFrame moved = frame;
+    moved.instances.back().world[3].x += 0.5f;
+    Render(moved, ui);
+    EXPECT_FALSE(renderer_->Stats().sceneReused);
+    EXPECT_EQ(renderer_->Stats().renderScale, 0.5f);
+}
+
 TEST_F(RenderGl, OverlayPrimitives) {
     SceneFrame frame;  // no instances: the backdrop colour only
     frame.clearColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);

@@ -132,13 +132,25 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::DrawScene(const SceneFrame& frame) {
-    const float scale = RenderScale();
+    float scale = RenderScale();
+    // A picture that stays still (a table at rest, the player thinking) is drawn once more at full
+    // size after a moment and kept at that size while it stays; the first frame that moves goes
+    // back to the reduced scale, so only a still frame ever pays for the full size.
+    bool sharpen = false;
+    if (atRest_) {
+        if (scene_->Repeats(frame, canvas_)) scale = 1.0f;
+        else atRest_ = false;
+    } else if (scale < 1.0f && stillFrames_ >= kSharpenAfterFrames) {
+        scale = 1.0f;
+        sharpen = true;
+        scene_->KeepNextFrame();
+    }
     stats_.renderScale = scale;
     // The pass's cost is the wall time from its first call until the driver has finished it: a
     // software renderer rasterises on the CPU when the frame is flushed, so the calls alone say
     // little. The wait costs a synchronous driver nothing; it is made only while the scale
-    // follows the cost.
-    const bool timed = scaleControl_.Enabled() && fixedScale_ <= 0.0f;
+    // follows the cost, and a frame drawn at full size because it is still says nothing of it.
+    const bool timed = scaleControl_.Enabled() && fixedScale_ <= 0.0f && !sharpen && !atRest_;
     const auto t0 = std::chrono::steady_clock::now();
     GLuint drawn = fbo_;
     Viewport at = canvas_;
@@ -167,6 +179,8 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     stats_.instances += int(frame.instances.size());
     stats_.triangles += scene_->LastTriangles();
     stats_.sceneReused = scene_->LastReused();
+    stillFrames_ = scene_->LastReused() ? stillFrames_ + 1 : 0;
+    if (sharpen) atRest_ = true;
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {

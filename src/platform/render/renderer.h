@@ -62,8 +62,9 @@ public:
     int CreateTexture(int width, int height, const unsigned char* rgba);
     int LoadTexture(const std::string& path);
 
-    // The scale the next 3D pass is drawn at: 1 on a GPU and with multisampling; on a software
-    // renderer it follows the pass's cost.
+    // The scale the next moving 3D pass is drawn at: 1 on a GPU and with multisampling; on a
+    // software renderer it follows the pass's cost (a picture that stays still for half a second
+    // is drawn again at full size: FrameStats::renderScale says what a frame used).
     float RenderScale() const;
     bool AdaptiveScale() const { return scaleControl_.Enabled(); }
     // On a software renderer, draws the 3D pass at this scale from now on instead (tests that
@@ -91,6 +92,9 @@ private:
     RenderScaleController scaleControl_{false};
     float fixedScale_ = 0.0f;
     bool keepPicture_ = false, pictureKept_ = false;
+    static constexpr int kSharpenAfterFrames = 30;  // half a second of a still picture
+    int stillFrames_ = 0;  // frames in a row shown from the 3D pass's kept copy
+    bool atRest_ = false;  // the still picture is shown at full size
     Image kept_;
     Viewport canvas_;
     glm::vec2 canvasSize_{1080.0f, 1920.0f};

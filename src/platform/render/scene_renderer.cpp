@@ -277,7 +277,7 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
+SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewport& vp) {
     if (faceJob_.valid()) {
         for (const RenderInstance& in : frame.instances)
             if (LookOf(in.kind).material == kMatTile || LookOf(in.kind).material == kMatProp) {
@@ -368,6 +368,21 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
                                    float(facesShown_)});
     const glm::mat4 viewInverse = glm::inverse(frame.view);
     add(glm::value_ptr(viewInverse), 16);
+    return {viewProj, lightViewProj, shadowFromWorld, viewInverse, ld};
+}
+
+bool SceneRenderer::Repeats(const SceneFrame& frame, const Viewport& vp) {
+    Prepare(frame, vp);
+    return keepFrames_ && haveLast_ && keptFilled_ && params_ == lastParams_ && upload_ == lastUpload_;
+}
+
+void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
+    const Plan plan = Prepare(frame, vp);
+    const glm::mat4& viewProj = plan.viewProj;
+    const glm::mat4& lightViewProj = plan.lightViewProj;
+    const glm::mat4& shadowFromWorld = plan.shadowFromWorld;
+    const glm::mat4& viewInverse = plan.viewInverse;
+    const glm::vec3 ld = plan.lightDir;
     const bool sameAsLast = keepFrames_ && haveLast_ && params_ == lastParams_ && upload_ == lastUpload_;
     const bool reuse = sameAsLast && keptFilled_;
     lastReused_ = reuse;
@@ -502,8 +517,9 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 
-    // The second frame alike in a row is kept, for the frames after it.
-    if (sameAsLast) KeepFrame(vp, target);
+    // The second frame alike in a row is kept, for the frames after it (or this one, when asked).
+    if (sameAsLast || keepNext_) KeepFrame(vp, target);
+    keepNext_ = false;
     lastParams_.swap(params_);
     lastUpload_.swap(upload_);
     haveLast_ = keepFrames_;

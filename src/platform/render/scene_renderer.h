@@ -37,6 +37,10 @@ public:
     // that is not multisampled (a copy cannot be put back into one on ES 3.0), and where drawing
     // costs more than a copy (a software renderer).
     void SetKeepRepeatedFrames(bool keep) { keepFrames_ = keep; haveLast_ = haveLast_ && keep; }
+    // Whether Draw would show the kept copy for this frame (it is the same as the last one).
+    bool Repeats(const SceneFrame& frame, const Viewport& vp);
+    // Keeps the next drawn frame at once, not only once it repeats (a frame known to be still).
+    void KeepNextFrame() { keepNext_ = keepFrames_; }
     // Whether the last Draw showed the kept copy (no draw calls, no triangles).
     bool LastReused() const { return lastReused_; }
     int LastDrawCalls() const { return drawCalls_; }
@@ -58,6 +62,12 @@ private:
     };
     // Batches by kind and detail (full or light).
     static size_t BatchOf(int kind, int detail) { return size_t(kind) * 2 + size_t(detail); }
+    // A frame's matrices; Prepare also fills the batches, the upload and the frame's look.
+    struct Plan {
+        glm::mat4 viewProj, lightViewProj, shadowFromWorld, viewInverse;
+        glm::vec3 lightDir;
+    };
+    Plan Prepare(const SceneFrame& frame, const Viewport& vp);
     void UploadMesh(GpuMesh& m, glm::vec3 half, const MeshData& data);
     void BindInstances(const GpuMesh& m, size_t firstInstance);
     void DrawBatch(const GpuMesh& m, size_t first, size_t count);
@@ -98,7 +108,7 @@ private:
     long long triangles_ = 0;
     // The frame before: its camera, light and look, and its instance records.
     std::vector<float> params_, lastParams_, lastUpload_;
-    bool haveLast_ = false, keepFrames_ = false, lastReused_ = false;
+    bool haveLast_ = false, keepFrames_ = false, lastReused_ = false, keepNext_ = false;
     int facesShown_ = 0;  // bumped when the tile faces arrive
     GLuint keptFbo_ = 0, keptColor_ = 0;  // the kept copy of a repeated frame
     int keptW_ = 0, keptH_ = 0;
