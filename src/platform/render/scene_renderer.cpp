@@ -241,6 +241,21 @@ void SceneRenderer::EnsureFaces() {
     atlasInfo_.coverage.shrink_to_fit();
 }
 
+// Drawn at half the size, a face would take a mip level coarser than the picture shows once
+// stretched: the faces' texture is biased back by the scale's log2 (a sampler setting, not a
+// shader's per-pixel bias, which would cost a software renderer a level per pixel). ES has no
+// such setting; its faces are softer at a reduced scale.
+void SceneRenderer::ApplyShownScale() {
+#ifdef GL_TEXTURE_LOD_BIAS
+    if (shownScale_ == biasedFor_) return;
+    biasedFor_ = shownScale_;
+    const GLubyte* v = glGetString(GL_VERSION);
+    if (v && std::string(reinterpret_cast<const char*>(v)).rfind("OpenGL ES", 0) == 0) return;
+    glBindTexture(GL_TEXTURE_2D, faceTex_);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, std::log2(shownScale_));
+#endif
+}
+
 const SceneRenderer::GpuMesh& SceneRenderer::MeshOf(int kind, int detail) const {
     return meshes_[LookOf(kind).mesh][size_t(detail)];
 }
@@ -378,6 +393,7 @@ bool SceneRenderer::Repeats(const SceneFrame& frame, const Viewport& vp) {
 
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
     const Plan plan = Prepare(frame, vp);
+    ApplyShownScale();
     const glm::mat4& viewProj = plan.viewProj;
     const glm::mat4& lightViewProj = plan.lightViewProj;
     const glm::mat4& shadowFromWorld = plan.shadowFromWorld;
@@ -458,7 +474,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         glUniform1i(lit.Uniform("uShadow"), 1);
         glUniform1i(lit.Uniform("uNoise"), 2);
         glUniform1f(lit.Uniform("uInflate"), inflate);
-        glUniform1f(lit.Uniform("uFaceLodBias"), std::log2(shownScale_));
         uA = lit.Uniform("uBaseA");
         uB = lit.Uniform("uBaseB");
         uHalf = lit.Uniform("uHalf");

@@ -74,6 +74,7 @@ private:
     const GpuMesh& MeshOf(int kind, int detail) const;
     // Uploads the face atlas once its worker has drawn it (waiting for it if need be).
     void EnsureFaces();
+    void ApplyShownScale();
     void KeepFrame(const Viewport& vp, GLuint target);
     void DrawShadowMap(const glm::mat4& lightViewProj);
 
@@ -93,6 +94,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool cpuRasterised_;
     float shownScale_ = 1.0f;
+    float biasedFor_ = 1.0f;  // the shown scale the faces' texture bias was set for
     int shadowSize_;  // 1024: 2 MB; the filtered taps keep its edges soft
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;

@@ -77,7 +77,6 @@ uniform vec3 uBaseB;            // tile back / table rim
 uniform vec3 uHalf;             // half extents of the mesh
 uniform float uFaceCount;       // faces across the top (1 or 2)
 uniform sampler2D uFaces;       // ink coverage of every face (red channel)
-uniform float uFaceLodBias;     // log2 of the pass's scale: faces as sharp as the size they are shown at
 uniform vec3 uFaceInk[FACE_COUNT];  // each face's ink, by face id
 uniform sampler2D uNoise;       // tiling value noise, one random value per texel
 uniform vec4 uCell;             // atlas: columns, rows, unused, unused
@@ -129,7 +128,7 @@ vec4 FaceInk(float face, vec2 uv) {
     float col = mod(face, uCell.x);
     float row = floor(face / uCell.x);
     vec2 cellUv = (vec2(col, row) + clamp(uv, 0.0, 1.0)) / uCell.xy;
-    float a = texture(uFaces, cellUv, uFaceLodBias).r;
+    float a = texture(uFaces, cellUv).r;
     return vec4(uFaceInk[clamp(int(face + 0.5), 0, FACE_COUNT - 1)] * a, a);
 }
 
