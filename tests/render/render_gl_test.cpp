@@ -288,6 +288,25 @@ TEST_F(RenderGl, SceneDrawnSmallKeepsItsPictureAndASharpOverlay) {
     EXPECT_EQ(kept.rgba, small.rgba);
 }
 
+// A multisampled frame (what the screenshot tests ask for, and every GPU gets) is always drawn at
+// full size, whatever is asked or measured.
+TEST_F(RenderGl, MultisampledFramesStayAtFullSize) {
+    std::string error;
+    auto msaa = Renderer::Create(*window_, &error, 4);
+    ASSERT_NE(msaa, nullptr) << error;
+    EXPECT_FALSE(msaa->AdaptiveScale());
+    msaa->FixRenderScale(0.5f);
+    EXPECT_EQ(msaa->RenderScale(), 1.0f);
+    SceneFrame frame;
+    TopDownCamera(frame);
+    BuildDemoTable(frame, 10, 2);
+    msaa->BeginFrame();
+    msaa->DrawScene(frame);
+    msaa->EndFrame();
+    EXPECT_EQ(msaa->Stats().renderScale, 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // A picture drawn small that stays still is drawn again at full size after about half a second,
 // and shown from that copy while it stays; the first frame that moves is drawn small again.
 TEST_F(RenderGl, AStillPictureIsDrawnAgainAtFullSize) {
