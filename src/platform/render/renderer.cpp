@@ -11,7 +11,6 @@
 #include "platform/render/overlay_renderer.h"
 #include "platform/render/scene_renderer.h"
 
-
 namespace platform::render {
 
 namespace {

@@ -73,9 +73,10 @@ Shader& SceneRenderer::LitFor(int material) {
     std::unique_ptr<Shader>& p = lit_[size_t(material)];
     if (!p) {
         auto built = std::make_unique<Shader>();
-        built->Build(shaders::kSceneVertex, "#define CPU_RASTER " + std::string(cpuRasterised_ ? "1" : "0") + "\n#define MATERIAL " + std::to_string(material) +
-                                                "\n#define FACE_COUNT " + std::to_string(kFaceCount) + "\n" +
-                                                shaders::kSceneFragment);
+        const std::string defines = std::string("#define CPU_RASTER ") + (cpuRasterised_ ? "1" : "0") +
+                                    "\n#define MATERIAL " + std::to_string(material) +
+                                    "\n#define FACE_COUNT " + std::to_string(kFaceCount) + "\n";
+        built->Build(shaders::kSceneVertex, defines + shaders::kSceneFragment);
         // The inks never change: set once on the program.
         std::array<glm::vec3, kFaceCount> inks;
         for (int id = 0; id < kFaceCount; ++id) inks[size_t(id)] = glm::vec3(FaceInk(id));
@@ -86,7 +87,8 @@ Shader& SceneRenderer::LitFor(int material) {
     return *p;
 }
 
-SceneRenderer::SceneRenderer(bool cpuRasterised) : cpuRasterised_(cpuRasterised), shadowSize_(cpuRasterised ? 512 : 1024) {
+SceneRenderer::SceneRenderer(bool cpuRasterised)
+    : cpuRasterised_(cpuRasterised), shadowSize_(cpuRasterised ? 512 : 1024) {
     // The tile program is the one every table frame needs: compile it now, so a shader error
     // shows at start; the others follow on first use.
     LitFor(kMatTile);
