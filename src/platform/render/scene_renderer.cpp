@@ -112,7 +112,10 @@ SceneRenderer::SceneRenderer(bool cpuRasterised)
         UploadMesh(meshes_[kSlotUnit][d], glm::vec3(0.5f), RoundedBox(glm::vec3(0.5f), d == kFull ? 0.01f : 0.0f, 2));
     const glm::vec3 ingotHalf{0.4f, 0.22f, 0.25f};
     UploadMesh(meshes_[kSlotIngot][kFull], ingotHalf, IngotMesh(IngotDetail::Full));
-    UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf, IngotMesh(IngotDetail::Coarse));
+    // Where the CPU rasterises, an ingot small on screen takes the caster's outline: a few pixels
+    // across it looks the same, and a heap of them costs the CPU 40 % fewer triangles to set up.
+    UploadMesh(meshes_[kSlotIngot][kLight], ingotHalf,
+               IngotMesh(cpuRasterised ? IngotDetail::Caster : IngotDetail::Coarse));
     UploadMesh(meshes_[kSlotIngot][kCaster], ingotHalf, IngotMesh(IngotDetail::Caster));
 
     // Drawing the tile faces with FreeType takes longer than the rest of start-up: it runs on a

@@ -21,7 +21,8 @@ MeshData RoundedBox(glm::vec3 halfExtents, float radius, int segments = 4);
 // A gold ingot: an oval boat whose rim rises at both ends, with a round dome in the middle,
 // about 0.8 x 0.41 x 0.5, resting on y = -0.22. One closed surface turned around the vertical
 // axis. Coarse keeps about a quarter of the rings and half the sides, for ingots that are a few
-// pixels on screen; the caster is the lightest, for the shadow pass only (about 50 triangles).
+// pixels on screen; the caster is the lightest (about 50 triangles), for the shadow pass and,
+// where the CPU rasterises, for ingots a few pixels on screen.
 enum class IngotDetail { Full, Coarse, Caster };
 MeshData IngotMesh(IngotDetail detail);
 
