@@ -385,9 +385,9 @@ void LocalIslands::Carry(btDispatcher* dispatcher) {
 void LocalIslands::Spread(RigidBody::State* c, bool pushing, const btVector3& ahead, const btVector3& up,
                           bool riders) {
     // Riders: frozen bodies reached through frozen ones, or through awake ones at the pusher's
-    // pace (which do not ride themselves). Otherwise every body reached, awake
-    // ones too, which then judge their stillness against the carrier's motion (an ingot shoved
-    // along at the pusher's pace is not on the move).
+    // pace (which do not ride themselves). Otherwise every body reached, awake ones too, which
+    // then judge their stillness against the carrier's motion (an ingot shoved along at the
+    // pusher's pace is not on the move).
     ++stamp_;
     carried_.clear();
     carried_.push_back(c->index);
