@@ -48,6 +48,10 @@ protected:
         if (!window_) GTEST_SKIP() << "no GL context could be created: " << error_;
         ASSERT_NE(renderer_, nullptr) << error_;
     }
+    // A test that draws at another scale leaves the next one at full size.
+    void TearDown() override {
+        if (renderer_) renderer_->FixRenderScale(1.0f);
+    }
 
     static Image Render(const SceneFrame& frame, const DrawList& overlay) {
         renderer_->BeginFrame();
@@ -249,9 +253,6 @@ TEST_F(RenderGl, RepeatedFramesAreShownFromTheKeptCopy) {
 // still shown from the kept copy.
 TEST_F(RenderGl, SceneDrawnSmallKeepsItsPictureAndASharpOverlay) {
     if (!renderer_->AdaptiveScale()) GTEST_SKIP() << "the 3D pass is drawn small only on a software renderer";
-    struct FullSizeAfter {
-        ~FullSizeAfter() { renderer_->FixRenderScale(1.0f); }
-    } restore;
     SceneFrame frame;
     TopDownCamera(frame);
     BuildDemoTable(frame, 120, 7);
@@ -311,9 +312,6 @@ TEST_F(RenderGl, MultisampledFramesStayAtFullSize) {
 // and shown from that copy while it stays; the first frame that moves is drawn small again.
 TEST_F(RenderGl, AStillPictureIsDrawnAgainAtFullSize) {
     if (!renderer_->AdaptiveScale()) GTEST_SKIP() << "the 3D pass is drawn small only on a software renderer";
-    struct FullSizeAfter {
-        ~FullSizeAfter() { renderer_->FixRenderScale(1.0f); }
-    } restore;
     SceneFrame frame;
     TopDownCamera(frame);
     BuildDemoTable(frame, 60, 4);

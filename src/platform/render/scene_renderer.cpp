@@ -392,12 +392,17 @@ SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewpo
 }
 
 bool SceneRenderer::Repeats(const SceneFrame& frame, const Viewport& vp) {
-    Prepare(frame, vp);
+    prepared_ = Prepare(frame, vp);
+    preparedVp_ = vp;
     return keepFrames_ && haveLast_ && keptFilled_ && params_ == lastParams_ && upload_ == lastUpload_;
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
-    const Plan plan = Prepare(frame, vp);
+    // Asked just before whether the frame repeats, in the same viewport: it is prepared already.
+    const bool ready = prepared_ && preparedVp_.x == vp.x && preparedVp_.y == vp.y && preparedVp_.w == vp.w &&
+                       preparedVp_.h == vp.h;
+    const Plan plan = ready ? *prepared_ : Prepare(frame, vp);
+    prepared_.reset();
     ApplyShownScale();
     const glm::mat4& viewProj = plan.viewProj;
     const glm::mat4& lightViewProj = plan.lightViewProj;

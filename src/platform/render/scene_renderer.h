@@ -6,6 +6,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/render/face_atlas.h"
@@ -37,7 +38,8 @@ public:
     // that is not multisampled (a copy cannot be put back into one on ES 3.0), and where drawing
     // costs more than a copy (a software renderer).
     void SetKeepRepeatedFrames(bool keep) { keepFrames_ = keep; haveLast_ = haveLast_ && keep; }
-    // Whether Draw would show the kept copy for this frame (it is the same as the last one).
+    // Whether Draw would show the kept copy for this frame (it is the same as the last one). A
+    // Draw of the same frame right after, in the same viewport, uses the preparation made here.
     bool Repeats(const SceneFrame& frame, const Viewport& vp);
     // Keeps the next drawn frame at once, not only once it repeats (a frame known to be still).
     void KeepNextFrame() { keepNext_ = keepFrames_; }
@@ -68,6 +70,8 @@ private:
         glm::vec3 lightDir;
     };
     Plan Prepare(const SceneFrame& frame, const Viewport& vp);
+    std::optional<Plan> prepared_;  // by Repeats, for the Draw that follows it
+    Viewport preparedVp_;
     void UploadMesh(GpuMesh& m, glm::vec3 half, const MeshData& data);
     void BindInstances(const GpuMesh& m, size_t firstInstance);
     void DrawBatch(const GpuMesh& m, size_t first, size_t count);
