@@ -2,7 +2,7 @@
 // loads; the goal is well under 200 ms for all fifteen) and of the longest one, the music loop.
 #include <benchmark/benchmark.h>
 
-#include "platform/audio_synth.h"
+#include "platform/audio/audio_synth.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 
 using namespace platform;
 

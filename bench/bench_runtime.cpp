@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/widget.h"
-#include "platform/widget_input.h"
+#include "platform/core/app.h"
+#include "platform/core/node.h"
+#include "platform/store/prefs.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_input.h"
 #include "scene/main_scene.h"
 #include "ui/ui_scene.h"
 

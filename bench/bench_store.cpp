@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs.h"
-#include "platform/record.h"
+#include "platform/store/prefs.h"
+#include "platform/store/record.h"
 
 namespace {
 

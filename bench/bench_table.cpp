@@ -10,7 +10,7 @@
 #include "board/tile_item.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scene/launch_options.h"
 #include "scene/main_scene.h"
 #include "scene/session_record.h"

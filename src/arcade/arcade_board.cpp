@@ -6,8 +6,8 @@
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/clock.h"
-#include "platform/node.h"
+#include "platform/core/clock.h"
+#include "platform/core/node.h"
 
 namespace {
 constexpr const char* kMoveRoutine = "MoveCoroutine";

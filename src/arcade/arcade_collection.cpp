@@ -5,7 +5,7 @@
 #include "arcade/arcade_gold_ingot.h"
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 void ArcadeCollection::Bind(platform::TriggerVolume* trigger) {
     if (!trigger) return;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 std::string FormatArcadeCell(const glm::vec2& cell) {
     char buf[64];

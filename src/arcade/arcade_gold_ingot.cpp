@@ -1,7 +1,7 @@
 // Launching one ingot. Called by ArcadeMgr's opening drop and payouts.
 #include "arcade/arcade_gold_ingot.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 void ArcadeGoldIngot::Init(const glm::vec3& force) {
     if (!rigidbody) return;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 bool IsArcadeCornerCell(const glm::vec2& cell) { return cell.y <= 1 && cell.x >= 7; }
 

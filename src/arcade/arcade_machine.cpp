@@ -2,10 +2,10 @@
 // floor, pusher, tray, walls, gold spawn point and ingot template. Called by ArcadeMgr::Bind.
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/render/mesh_kinds.h"
+#include "platform/core/app.h"
+#include "platform/input/input.h"
+#include "platform/core/node.h"
+#include "platform/core/mesh_kinds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "arcade/arcade_display.h"
 #include "board/pool_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/node.h"
-#include "platform/render/mesh_kinds.h"
+#include "platform/core/app.h"
+#include "platform/core/node.h"
+#include "platform/core/mesh_kinds.h"
 #include "progress/data_mgr.h"
 
 namespace {

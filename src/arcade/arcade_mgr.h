@@ -20,9 +20,9 @@
 #include "arcade/arcade_levels.h"
 #include "arcade/arcade_machine_data.h"
 #include "arcade/arcade_tile.h"
-#include "platform/camera.h"
-#include "platform/physics.h"
-#include "platform/routine.h"
+#include "platform/core/camera.h"
+#include "platform/physics/physics.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -4,9 +4,9 @@
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/node.h"
-#include "platform/render/mesh_kinds.h"
-#include "platform/tween.h"
+#include "platform/core/node.h"
+#include "platform/core/mesh_kinds.h"
+#include "platform/core/tween.h"
 
 namespace {
 constexpr float kExchangeSeconds = 0.1f;

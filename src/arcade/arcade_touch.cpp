@@ -2,8 +2,8 @@
 // frame in ARCADE mode while the state is READY or GAME (swaps work during the opening drop).
 #include "arcade/arcade_display.h"
 #include "arcade/arcade_mgr.h"
-#include "platform/input.h"
-#include "platform/node.h"
+#include "platform/input/input.h"
+#include "platform/core/node.h"
 
 namespace {
 constexpr float kRayLength = 100.0f;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/record.h"
+#include "platform/store/record.h"
 
 // The face of a tile or the content of a cell. The four faces index the tile meshes;
 // random faces are drawn from DOT..WHITE only.

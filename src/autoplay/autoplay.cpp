@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "autoplay/report.h"
-#include "platform/worker_pool.h"
+#include "platform/core/worker_pool.h"
 
 namespace autoplay {
 

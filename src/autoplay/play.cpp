@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "autoplay/screen.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scene/main_scene.h"
 
 namespace autoplay {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "bar/meld_finders.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace autoplay {
 

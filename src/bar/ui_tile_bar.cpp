@@ -3,7 +3,7 @@
 
 #include "bar/tile_bar.h"
 #include "bridge/constant.h"
-#include "platform/camera.h"
+#include "platform/core/camera.h"
 #include "progress/data_mgr.h"
 
 void UITileBar::Place(const platform::Camera& camera, glm::vec3 obj_Bar, glm::vec3 obj_Slot7, glm::vec3 obj_Slot8) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 using platform::Log;
 using platform::Random;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 namespace {
 // A plain pointer, so no destructor of its own runs at exit: the scene that uses the pool

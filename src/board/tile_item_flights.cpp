@@ -7,9 +7,9 @@
 #include "board/tile_item.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/app.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 #include "ui/message_mgr.h"
 #include "ui/sound_mgr.h"
 

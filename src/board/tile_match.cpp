@@ -6,7 +6,7 @@
 #include "bar/tile_bar.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "ui/canvas_mgr.h"
 
 void TileMgr::Remove_Tile(TileItem* tile) {

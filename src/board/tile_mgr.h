@@ -13,9 +13,9 @@
 #include "board/tile_groups.h"
 #include "bar/meld_finders.h"
 #include "board/tile_item.h"
-#include "platform/camera.h"
-#include "platform/node.h"
-#include "platform/routine.h"
+#include "platform/core/camera.h"
+#include "platform/core/node.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -8,7 +8,7 @@
 
 #include "bridge/android_host_text.h"
 #include "bridge/constant.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #ifdef __ANDROID__
 #include <SDL_system.h>

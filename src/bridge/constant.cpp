@@ -3,7 +3,7 @@
 #include "bridge/constant.h"
 
 #include "bridge/bridge_config.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 // Never destroyed: a scene torn down by a static destructor at exit still resets it.
 Constant& Constant::instance() {

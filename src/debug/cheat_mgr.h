@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 namespace platform {
 class Input;

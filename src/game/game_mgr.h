@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -2,7 +2,7 @@
 // counters, the challenge day) and opens the result popup, after 2 s of real time for a win
 // so that the last meld's animation plays first. A loss books nothing.
 #include "game/game_mgr.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/box_mgr.h"
 #include "progress/challenge_mgr.h"
 #include "progress/data_mgr.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/json_text.h"
+#include "platform/core/json_text.h"
 
 using nlohmann::ordered_json;
 

@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "board/tile_type.h"
-#include "platform/record.h"
+#include "platform/store/record.h"
 
 // One row of the level table; row i describes level i + 1.
 struct Level_Data {

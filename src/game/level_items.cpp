@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "platform/tween.h"
-#include "platform/widget.h"
+#include "platform/core/tween.h"
+#include "platform/widgets/widget.h"
 
 #include "game/level_mgr.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/data_mgr.h"
 #include "progress/vitality_mgr.h"
 #include "ui/canvas_mgr.h"

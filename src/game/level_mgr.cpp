@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/record.h"
+#include "platform/core/log.h"
+#include "platform/store/record.h"
 
 namespace {
 const char* const kRewardKey = "LevelRewardData";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/level_data.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 // Everything Game_Ready sets from the level rules for one deal.
 struct Deal_Params {

@@ -2,7 +2,7 @@
 // the box popup's buttons and the cheat panel.
 #include "progress/box_mgr.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include "progress/data_mgr.h"
 #include "ui/canvas_mgr.h"

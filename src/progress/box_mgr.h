@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "platform/prefs.h"
-#include "platform/record.h"
+#include "platform/store/prefs.h"
+#include "platform/store/record.h"
 #include "progress/widget_refs.h"
 #include "ui/canvas_records.h"  // BoxType, shared with the box popup
 #include "progress/prize.h"

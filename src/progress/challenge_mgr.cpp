@@ -2,12 +2,12 @@
 // the scene, GameMgr and the calendar's buttons.
 #include "progress/challenge_mgr.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/day_key.h"
 
 platform::DateTime DateOnly(const platform::DateTime& t) { return {t.year, t.month, t.day, 0, 0, 0}; }

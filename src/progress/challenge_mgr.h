@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/app.h"
-#include "platform/prefs.h"
-#include "platform/record.h"
+#include "platform/core/app.h"
+#include "platform/store/prefs.h"
+#include "platform/store/record.h"
 #include "progress/widget_refs.h"
 
 struct Challenge_Data {

@@ -2,12 +2,12 @@
 // button dispatch ("DailyReward", "DailyDouble") and by the cheat panel (TestDailyReward).
 #include "progress/daily_mgr.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
 #include "ui/canvas_mgr.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/key_register.h"
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"

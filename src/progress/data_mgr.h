@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 // Each property is a getter and a setter of the same name. A setter clamps, updates the cache,
 // writes the store (before it returns) and then notifies whoever shows or counts the value.

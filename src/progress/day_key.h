@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 // Local date, year/month/day without zero padding.
 std::string DayKey(const platform::DateTime& t);

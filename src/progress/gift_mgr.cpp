@@ -2,12 +2,12 @@
 // the result), the button dispatch and the countdown routine.
 #include "progress/gift_mgr.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
 #include "ui/canvas_mgr.h"

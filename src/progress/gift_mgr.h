@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/prefs.h"
+#include "platform/core/app.h"
+#include "platform/store/prefs.h"
 #include "progress/widget_refs.h"
 #include "progress/prize.h"
 

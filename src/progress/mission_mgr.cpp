@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
 #include "progress/prize.h"

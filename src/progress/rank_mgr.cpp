@@ -2,12 +2,12 @@
 // DataMgr.TotalStars.
 #include "progress/rank_mgr.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "progress/data_mgr.h"
 #include "ui/localization_manager.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/game_mgr.h"
 #include "game/level_items.h"
-#include "platform/widget.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_loader.h"
 #include "progress/box_mgr.h"
 #include "progress/challenge_mgr.h"
 #include "progress/daily_mgr.h"

@@ -2,7 +2,7 @@
 // Created by the scene; the start gates, the video top-up and the cheat panel use Vitality.
 #include "progress/vitality_mgr.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/day_key.h"
 #include "ui/canvas_mgr.h"
 

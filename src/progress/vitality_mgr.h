@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/prefs.h"
-#include "platform/record.h"
+#include "platform/core/clock.h"
+#include "platform/store/prefs.h"
+#include "platform/store/record.h"
 
 struct VitalityData {
     int32_t vitality = 5;

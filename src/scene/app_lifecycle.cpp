@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/game_mgr.h"
-#include "platform/log.h"
-#include "platform/widget.h"
-#include "platform/widget_input.h"
+#include "platform/core/log.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_input.h"
 #include "progress/data_mgr.h"
 #include "progress/gift_mgr.h"
 #include "progress/vitality_mgr.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/lifecycle.h"
+#include "platform/core/lifecycle.h"
 
 class MainScene;
 

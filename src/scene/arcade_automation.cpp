@@ -4,7 +4,7 @@
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "scene/main_scene.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/app.h"
-#include "platform/clock.h"
-#include "platform/json_text.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/app.h"
+#include "platform/core/clock.h"
+#include "platform/core/json_text.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
 
 namespace {
 // Longest single "step": an hour of play keeps one command from running for minutes.

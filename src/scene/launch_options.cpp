@@ -1,7 +1,7 @@
 // Command-line parsing: every flag with its value checked, so a typo stops the launch.
 #include "scene/launch_options.h"
 
-#include "platform/device_storage.h"
+#include "platform/core/device_storage.h"
 
 #include <cerrno>
 #include <cstdio>

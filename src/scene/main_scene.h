@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/physics.h"
-#include "platform/prefs.h"
+#include "platform/core/app.h"
+#include "platform/audio/audio.h"
+#include "platform/core/camera.h"
+#include "platform/input/input.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
+#include "platform/store/prefs.h"
 #include "scene/automation.h"
 #include "scene/launch_options.h"
 #include "scene/scene_data.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/json_text.h"
+#include "platform/core/json_text.h"
 
 namespace {
 using Json = nlohmann::json;

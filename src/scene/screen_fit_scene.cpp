@@ -3,7 +3,7 @@
 #include "bar/tile_bar.h"
 #include "bar/ui_tile_bar.h"
 #include "game/game_mgr.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "scene/main_scene.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_scene.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <variant>
 
-#include "platform/lifecycle.h"
-#include "platform/prefs.h"
+#include "platform/core/lifecycle.h"
+#include "platform/store/prefs.h"
 #include "scene/app_lifecycle.h"
 #include "scene/automation.h"
 #include "scene/main_scene.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "scene/launch_options.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "game/game_mgr.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "progress/data_mgr.h"
 #include "progress/vitality_mgr.h"
 #include "scene/main_scene.h"

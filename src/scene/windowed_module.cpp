@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/module.h"
+#include "platform/core/module.h"
 #include "scene/launch_options.h"
 
 #ifndef QUORBEL_WINDOWED_MODULE

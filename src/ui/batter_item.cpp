@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "ui/localization_manager.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 BatterItem::~BatterItem() {
     if (app_) app_->tweens.Kill(this);

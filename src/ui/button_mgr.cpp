@@ -4,7 +4,7 @@
 #include "ui/canvas_mgr.h"
 
 #include "bridge/constant.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/data_mgr.h"
 #include "ui/localization_manager.h"
 

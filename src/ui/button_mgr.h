@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 class ButtonMgr {
 public:

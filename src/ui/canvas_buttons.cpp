@@ -3,9 +3,9 @@
 // buttons to their dispatcher by name (the reward popups' buttons go to RewardMgr).
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/widgets/widget.h"
 #include "progress/box_mgr.h"
 #include "progress/daily_mgr.h"
 #include "progress/data_mgr.h"

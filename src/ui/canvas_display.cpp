@@ -7,8 +7,8 @@
 
 #include "arcade/arcade_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 #include "progress/vitality_mgr.h"
 #include "ui/canvas_mgr.h"

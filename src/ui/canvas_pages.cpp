@@ -2,7 +2,7 @@
 // the deal allows, or the arcade's own page) and the prize rows of the gift and reward popups,
 // filled from the same prize vectors their claims pay.
 #include "game/game_mgr.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "progress/gift_mgr.h"
 #include "ui/canvas_mgr.h"
 #include "ui/localization_manager.h"

@@ -3,9 +3,9 @@
 // GameMgr.Game_Result calls Show_Result; the button "MultiplierReward" pays the multiplier.
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
-#include "platform/app.h"
-#include "platform/random.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/core/random.h"
+#include "platform/widgets/widget.h"
 #include "progress/box_mgr.h"
 #include "progress/data_mgr.h"
 #include "progress/gift_mgr.h"

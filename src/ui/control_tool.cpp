@@ -1,7 +1,7 @@
 // ControlTool: the stored switches through DataMgr (music also mutes or resumes the music).
 #include "ui/control_tool.h"
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 #include "ui/sound_mgr.h"
 

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 class GuideMask {
 public:

@@ -6,8 +6,8 @@
 
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/camera.h"
-#include "platform/log.h"
+#include "platform/core/camera.h"
+#include "platform/core/log.h"
 #include "progress/data_mgr.h"
 #include "ui/localization_manager.h"
 

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "ui/guide_mask.h"
 
 namespace platform {

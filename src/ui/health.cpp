@@ -1,9 +1,9 @@
 // The notice's timing and the language default; the wait counts game time.
 #include "ui/health.h"
 
-#include "platform/prefs.h"
-#include "platform/routine.h"
-#include "platform/widget.h"
+#include "platform/store/prefs.h"
+#include "platform/core/routine.h"
+#include "platform/widgets/widget.h"
 #include "ui/localization_manager.h"
 
 namespace {

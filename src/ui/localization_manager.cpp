@@ -2,9 +2,9 @@
 // MainScene sets it up and registers RefreshLocalizedTexts as a frame handler.
 #include "ui/localization_manager.h"
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/widget.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
+#include "platform/widgets/widget.h"
 
 namespace {
 platform::Prefs* g_prefs = nullptr;

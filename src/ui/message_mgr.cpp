@@ -2,8 +2,8 @@
 // Waits are real time; the scale animations are 0.25 s tweens.
 #include "ui/message_mgr.h"
 
-#include "platform/app.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/widgets/widget.h"
 #include "ui/localization_manager.h"
 #include "ui/ui_binder.h"
 

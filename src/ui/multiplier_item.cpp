@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "ui/localization_manager.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 namespace {
 float Radians(float degrees) { return degrees * static_cast<float>(M_PI) / 180.0f; }

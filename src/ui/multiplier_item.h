@@ -6,7 +6,7 @@
 #pragma once
 #include <array>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

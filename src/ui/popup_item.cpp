@@ -2,8 +2,8 @@
 // it takes longer than its nominal time at low frame rates, as the effect always has.
 #include "ui/popup_item.h"
 
-#include "platform/app.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 #include "ui/guide_mgr.h"
 #include "ui/sound_mgr.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/resources.h"
-#include "platform/widget.h"
+#include "platform/core/resources.h"
+#include "platform/widgets/widget.h"
 #include "ui/localization_manager.h"
 
 void ProjectData::InitData(const platform::Resources& res) {

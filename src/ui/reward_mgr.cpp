@@ -3,10 +3,10 @@
 
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "ui/localization_manager.h"
-#include "platform/widget.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_loader.h"
 #include "progress/data_mgr.h"
 #include "ui/sound_mgr.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/camera.h"
-#include "platform/canvas_size.h"
-#include "platform/node.h"
-#include "platform/widget.h"
+#include "platform/core/camera.h"
+#include "platform/core/canvas_size.h"
+#include "platform/core/node.h"
+#include "platform/widgets/widget.h"
 #include "ui/project_data.h"  // AdaptiveTool
 
 namespace {

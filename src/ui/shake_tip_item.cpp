@@ -1,8 +1,8 @@
 // ShakeTipItem: the wiggle clip as two scale tweens; its end calls ShakeEnding.
 #include "ui/shake_tip_item.h"
 
-#include "platform/app.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/widgets/widget.h"
 
 ShakeTipItem::~ShakeTipItem() {
     if (app_) app_->tweens.Kill(this);

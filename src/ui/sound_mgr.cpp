@@ -2,8 +2,8 @@
 // The switches are read from DataMgr at each use, so a change applies to the next sound.
 #include "ui/sound_mgr.h"
 
-#include "platform/audio.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "progress/data_mgr.h"
 
 namespace {

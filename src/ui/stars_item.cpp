@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/widget.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 
 StarsItem::~StarsItem() {

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

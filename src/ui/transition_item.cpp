@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/game_mgr.h"
-#include "platform/app.h"
-#include "platform/widget.h"
-#include "platform/widget_loader.h"
+#include "platform/core/app.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_loader.h"
 #include "ui/sound_mgr.h"
 
 TransitionItem::~TransitionItem() {

@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class App;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/widget.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_loader.h"
 
 class UiBinder {
 public:

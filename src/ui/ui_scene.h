@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/widget_input.h"
+#include "platform/audio/audio.h"
+#include "platform/widgets/widget_input.h"
 
 namespace platform {
 class App;

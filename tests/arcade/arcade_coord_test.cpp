@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "arcade/arcade_coord.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 using T = ARCADETILE_TYPE;
 using glm::vec2;

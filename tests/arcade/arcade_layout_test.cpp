@@ -7,8 +7,8 @@
 
 #include "arcade/arcade_layout.h"
 #include "arcade/arcade_levels.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 using T = ARCADETILE_TYPE;
 using glm::vec2;

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "autoplay/report.h"
-#include "platform/worker_pool.h"
+#include "platform/core/worker_pool.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "bar/meld_finders.h"
 #include "board/shipped_groups.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 using T = TILE_TYPE;
 using M = MATCH_TYPE;

@@ -9,8 +9,8 @@
 
 #include "board/deal_generator.h"
 #include "board/shipped_groups.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 using T = TILE_TYPE;
 using M = MATCH_TYPE;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "board/pool_mgr.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scene/main_scene.h"
 
 namespace {

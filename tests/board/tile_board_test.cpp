@@ -2,14 +2,14 @@
 // the pool's order, redeal with tiles in the bar, auto-match passes, point-pattern dimming,
 // and picking by press, slide and release.
 #include "board/table_fixture.h"
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_input.h"
 #include "ui/ui_scene.h"
 
 #include "board/pool_mgr.h"
 #include "ui/guide_mgr.h"
 #include "ui/reward_mgr.h"
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 #include <set>

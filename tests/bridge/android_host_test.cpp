@@ -13,8 +13,8 @@
 #include "bridge/android_host_text.h"
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 

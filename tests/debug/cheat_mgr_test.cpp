@@ -5,7 +5,7 @@
 #include "board/tile_mgr.h"
 #include "debug/cheat_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 #include "scene/guide_scene.h"
 #include "scene/main_scene.h"

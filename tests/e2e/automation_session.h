@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/prefs.h"
+#include "platform/core/clock.h"
+#include "platform/store/prefs.h"
 #include "scene/main_scene.h"
 
 namespace e2e {

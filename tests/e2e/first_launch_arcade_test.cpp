@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scene/main_scene.h"
 
 namespace {

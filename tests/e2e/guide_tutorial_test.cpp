@@ -2,7 +2,7 @@
 // protocol only: the hole, the hand, taps out of order refused, a prop button refused.
 #include <gtest/gtest.h>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/record.h"
+#include "platform/core/log.h"
+#include "platform/store/record.h"
 #include "progress/box_mgr.h"
 #include "progress/daily_mgr.h"
 #include "progress/data_mgr.h"

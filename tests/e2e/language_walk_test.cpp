@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "scene/main_scene.h"
 
 namespace {

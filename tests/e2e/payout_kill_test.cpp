@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_mgr.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/box_mgr.h"
 #include "progress/daily_mgr.h"
 #include "progress/gift_mgr.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/day_key.h"
 #include "scene/main_scene.h"
 

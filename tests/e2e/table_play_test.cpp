@@ -11,7 +11,7 @@
 #include "bar/meld_finders.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 

@@ -3,7 +3,7 @@
 #include "game/level_items.h"
 
 #include "game/level_mgr.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "progress/vitality_mgr.h"
 #include "../progress/retention_fixture.h"
 

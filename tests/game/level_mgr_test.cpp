@@ -234,7 +234,7 @@ TEST_F(LevelMgrTest, DamagedLayoutsLeaveNoLayoutsAndFailTheCheck) {
 }  // namespace
 
 #include "board/deal_generator.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

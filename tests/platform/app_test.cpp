@@ -1,5 +1,5 @@
 // The frame loop: its fixed order, handler registration, headless frame counts, physics steps.
-#include "platform/app.h"
+#include "platform/core/app.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/audio_sdl.h"
+#include "platform/audio/audio_sdl.h"
 
 using platform::SdlAudio;
 

@@ -1,6 +1,6 @@
 // Checks the synthesised clips for level, length, clean ends and seamless loops, and that their
 // WAV form reads back through SDL. Set QUORBEL_DUMP_CLIPS=dir to also write them out for listening.
-#include "platform/audio_synth.h"
+#include "platform/audio/audio_synth.h"
 
 #include <unistd.h>
 #include <SDL.h>

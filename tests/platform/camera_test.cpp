@@ -1,8 +1,8 @@
 // Camera projection and picking rays, and the window-to-canvas letterbox.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/node.h"
+#include "platform/core/camera.h"
+#include "platform/core/node.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 using namespace platform;
 

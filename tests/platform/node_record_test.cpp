@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/node.h"
-#include "platform/record.h"
+#include "platform/core/node.h"
+#include "platform/store/record.h"
 
 using platform::Node;
 

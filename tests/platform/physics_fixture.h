@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 
 namespace platform {
 

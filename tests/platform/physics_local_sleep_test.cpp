@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 #include "platform/physics_fixture.h"
 
 using namespace platform;

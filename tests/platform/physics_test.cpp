@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/node.h"
-#include "platform/physics.h"
+#include "platform/core/camera.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics.h"
 #include "platform/physics_fixture.h"
 
 using namespace platform;

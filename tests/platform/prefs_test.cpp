@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace fs = std::filesystem;
 using platform::OpenSqlitePrefs;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace fs = std::filesystem;
 using platform::Resources;

@@ -1,5 +1,5 @@
 // Routine scheduler: wait lengths in frames, real vs game time, and stops at awkward moments.
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 #include <gtest/gtest.h>
 

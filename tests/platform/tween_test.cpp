@@ -1,12 +1,12 @@
 // Tween scheduler: completion order, ease end values, named pause/restart, kills.
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 using namespace platform;
 

@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/widget.h"
-#include "platform/widget_input.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_input.h"
+#include "platform/widgets/widget_loader.h"
 
 using namespace platform;
 using ::testing::HasSubstr;

@@ -1,10 +1,10 @@
 // Reward boxes (counters, bars, surplus, doubled payment) and the generated ranking board.
 #include <set>
 
-#include "platform/record.h"
+#include "platform/store/record.h"
 #include "progress/box_mgr.h"
 #include "progress/rank_mgr.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "retention_fixture.h"
 
 namespace {

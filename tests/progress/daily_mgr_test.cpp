@@ -2,8 +2,8 @@
 // today fixed for the run (a new day comes with the next start) and the debug next-day.
 #include "progress/daily_mgr.h"
 
-#include "platform/record.h"
-#include "platform/widget.h"
+#include "platform/store/record.h"
+#include "platform/widgets/widget.h"
 #include "retention_fixture.h"
 
 namespace {

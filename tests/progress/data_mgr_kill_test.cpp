@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 
 TEST(DataMgrOnDisk, EverySetterSurvivesAKillRightAfterItReturns) {

@@ -2,11 +2,11 @@
 // challenge calendar's grid, navigation, action area and won days.
 #include <set>
 
-#include "platform/record.h"
+#include "platform/store/record.h"
 #include "progress/challenge_mgr.h"
 #include "progress/day_key.h"
 #include "progress/gift_mgr.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "retention_fixture.h"
 #include "ui/reward_mgr.h"
 

@@ -2,8 +2,8 @@
 // claims that shrink rows and show the notice, achievement tiers, the daily reset.
 #include "progress/mission_mgr.h"
 
-#include "platform/record.h"
-#include "platform/widget.h"
+#include "platform/store/record.h"
+#include "platform/widgets/widget.h"
 #include "retention_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/app.h"
+#include "platform/store/prefs.h"
+#include "platform/core/random.h"
 #include "progress/data_mgr.h"
 
 class RetentionTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/record.h"
+#include "platform/core/log.h"
+#include "platform/store/record.h"
 #include "progress/day_key.h"
 #include "progress/vitality_mgr.h"
 

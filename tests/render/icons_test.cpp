@@ -6,10 +6,10 @@
 
 #include "file_text.h"
 
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/widget_draw.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget_loader.h"
 
 TEST(Icons, TableMatchesTheFontsOwnNames) {
     const std::string text = FileText(platform::kIconCssPath);

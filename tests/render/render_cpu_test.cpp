@@ -7,9 +7,9 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "platform/render/draw_list.h"
-#include "platform/render/mesh_kinds.h"
+#include "platform/core/mesh_kinds.h"
 #include "platform/render/scene_list.h"
 #include "platform/render/text.h"
 #include "platform/render/tile_mesh.h"

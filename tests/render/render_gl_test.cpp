@@ -12,7 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/widget_draw.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 using namespace platform;
 using render::DrawCommand;

@@ -11,7 +11,7 @@
 
 #include "e2e/automation_session.h"
 #include "game/game_mgr.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "debug/cheat_mgr.h"
 #include "progress/data_mgr.h"
 #include "progress/gift_mgr.h"

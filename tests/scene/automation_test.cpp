@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scene/main_scene.h"
 
 using Json = Automation::Json;

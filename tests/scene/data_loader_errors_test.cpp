@@ -14,7 +14,7 @@
 #include "arcade/arcade_machine_data.h"
 #include "board/tile_groups.h"
 #include "game/level_data.h"
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget_loader.h"
 #include "scene/scene_data.h"
 
 namespace fs = std::filesystem;

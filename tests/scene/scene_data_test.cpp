@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/camera.h"
-#include "platform/node.h"
-#include "platform/resources.h"
+#include "platform/core/camera.h"
+#include "platform/core/node.h"
+#include "platform/core/resources.h"
 #include "game/game_mgr.h"
 #include "scene/main_scene.h"
 

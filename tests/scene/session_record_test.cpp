@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "platform/lifecycle.h"
-#include "platform/prefs.h"
+#include "platform/core/lifecycle.h"
+#include "platform/store/prefs.h"
 #include "scene/app_lifecycle.h"
 #include "scene/main_scene.h"
 

@@ -11,13 +11,13 @@
 
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 #include "platform/render/screenshot.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
 #include "ui/ui_scene.h"
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_input.h"
 
 using platform::render::Image;
 

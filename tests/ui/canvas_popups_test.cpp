@@ -1,7 +1,7 @@
 // Views and popups: exclusive against overlay popups, the bridge codes and the banner call,
 // the menu's challenge entry, and the layouts: every file loads and binds, and a missing
 // widget is reported by path.
-#include "platform/widget_loader.h"
+#include "platform/widgets/widget_loader.h"
 #include "ui/localization_manager.h"
 #include "ui_fixture.h"
 

@@ -1,6 +1,6 @@
 // The combo and the stars: quick melds pay 1, 2, 3, 4, 5, 5 stars; a slow one pays 1; the freeze
 // holds the combo; too many stars in flight are credited at once; the multiplier dial.
-#include "platform/app.h"
+#include "platform/core/app.h"
 #include "ui_fixture.h"
 
 namespace {

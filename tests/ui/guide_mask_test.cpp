@@ -2,7 +2,7 @@
 // passes touches only inside the hole, and is drawn as the eight-vertex frame.
 #include <gtest/gtest.h>
 
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_input.h"
 #include "ui/guide_mask.h"
 
 namespace {

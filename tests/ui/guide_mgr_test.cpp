@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/tile_mgr.h"
-#include "platform/camera.h"
+#include "platform/core/camera.h"
 #include "ui/ui_fixture.h"
 #include "ui/guide_mgr.h"
 

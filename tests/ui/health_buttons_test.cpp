@@ -6,7 +6,7 @@
 
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 #include "progress/data_mgr.h"
 #include "scene/guide_scene.h"
 #include "scene/main_scene.h"

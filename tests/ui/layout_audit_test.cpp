@@ -9,9 +9,9 @@
 
 #include "bar/tile_bar.h"
 #include "bar/ui_tile_bar.h"
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 #include "platform/render/text_metrics.h"
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_input.h"
 #include "progress/mission_mgr.h"
 #include "ui/localization_manager.h"
 #include "ui/reward_mgr.h"

@@ -1,8 +1,8 @@
 // The translation table's line format, the first language by channel, the language switch with
 // the texts that follow it, and the sound switches.
-#include "platform/audio.h"
-#include "platform/prefs.h"
-#include "platform/resources.h"
+#include "platform/audio/audio.h"
+#include "platform/store/prefs.h"
+#include "platform/core/resources.h"
 #include "progress/data_mgr.h"
 #include "ui/button_mgr.h"
 #include "ui/localization_manager.h"

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "board/tile_mgr.h"
-#include "platform/widget_loader.h"
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_loader.h"
+#include "platform/widgets/widget_input.h"
 #include "ui/project_data.h"
 #include "ui/screen_fit.h"
 #include "ui_fixture.h"

@@ -1,6 +1,6 @@
 // No tap-through: a popup's buttons act only on a press that starts after the popup is fully
 // shown, driven by raw pointer events as a player's finger would send them.
-#include "platform/widget_input.h"
+#include "platform/widgets/widget_input.h"
 #include "ui/reward_mgr.h"
 #include "ui_fixture.h"
 

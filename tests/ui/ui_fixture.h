@@ -8,8 +8,8 @@
 
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
-#include "platform/prefs.h"
-#include "platform/widget.h"
+#include "platform/store/prefs.h"
+#include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 #include "scene/main_scene.h"
 #include "ui/canvas_mgr.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/render/mesh_kinds.h"
+#include "platform/core/mesh_kinds.h"
 #include "platform/render/palette.h"
 
 namespace platform::render {

@@ -2,7 +2,7 @@
 // instance. Called once per frame by the app before SceneRenderer::Draw.
 #include "platform/render/scene_list.h"
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 namespace platform::render {
 

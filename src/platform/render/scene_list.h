@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/mesh_kinds.h"
+#include "platform/core/mesh_kinds.h"
 #include "platform/render/palette.h"
 
 namespace platform {

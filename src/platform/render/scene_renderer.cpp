@@ -8,7 +8,7 @@
 
 #include "platform/render/palette.h"
 #include "platform/render/scene_shaders.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/tile_mesh.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include "platform/render/face_atlas.h"
 #include "platform/render/text_metrics.h"
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 
 namespace platform::render {
 

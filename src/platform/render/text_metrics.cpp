@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "platform/render/face_atlas.h"
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 #include "platform/render/text.h"
 
 namespace platform::render {

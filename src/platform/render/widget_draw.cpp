@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 #include "platform/render/palette.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 namespace platform::render {
 
