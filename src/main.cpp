@@ -14,6 +14,13 @@
 
 namespace {
 
+// A session asked to be recorded fails when its record could not be written whole.
+int RecordStatus(const MainScene& scene) {
+    if (!scene.recorder || scene.recorder->WriteError().empty()) return 0;
+    std::fprintf(stderr, "quorbel: %s\n", scene.recorder->WriteError().c_str());
+    return 1;
+}
+
 int RunAutomation(MainScene& scene) {
     std::string line;
     while (!scene.automation.QuitRequested() && std::getline(std::cin, line)) {
@@ -22,7 +29,7 @@ int RunAutomation(MainScene& scene) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
-    return 0;
+    return RecordStatus(scene);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The batch runner behind --autoplay.
 #include "autoplay/autoplay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -77,10 +81,22 @@ std::string ReplayName(const PlayJob& j) {
            std::to_string(j.run) + ".jsonl";
 }
 
+// Writes a new file beside `path` and renames it over: a link at `path` is replaced, never
+// followed, and a failed write leaves the previous report whole.
 bool WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    const std::string temp = path.string() + ".new-" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = ::close(fd) == 0 && done == text.size() && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 }  // namespace
 
@@ -159,6 +175,7 @@ int RunAutoplay(const LaunchOptions& options, const std::string& commandLine) {
         fs::create_directories(dir / "replays", ec);
         LaunchOptions recorded = options;
         recorded.recordFile = (dir / rec.replay).string();
+        ::unlink(recorded.recordFile.c_str());  // a record is always a new file; a link goes, not its target
         platform::RunInWorkers(1, 1, [&](size_t) { return ResultToLine(Play(rec.job, recorded)); }, nullptr);
         std::fprintf(stderr, "quorbel: %s %d %s run %d: %s (replay %s)\n", KindName(rec.job.kind), rec.job.level,
                      SkillName(rec.job.skill), rec.job.run, rec.result.fault.c_str(), (dir / rec.replay).string().c_str());

@@ -87,7 +87,8 @@ MainScene::MainScene(const LaunchOptions& opts, std::unique_ptr<platform::Prefs>
 
     // The record starts with the save as it is before the scene reads it.
     if (!options.recordFile.empty()) {
-        recorder = SessionRecorder::Open(options.recordFile, &startError);
+        recorder = SessionRecorder::Open(options.recordFile, options.saveDir.empty() ? DefaultSaveDir() : options.saveDir,
+                                         &startError);
         if (!recorder) return;
         recorder->Start(options, seed, app.wall.NowSeconds(app.clock.RealTime()), *prefs);
         app.onFrame = [r = recorder.get()](double dt) { r->Frame(dt); };

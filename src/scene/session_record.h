@@ -6,13 +6,18 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/clock.h"
 #include "platform/input/input.h"
+#include "platform/store/prefs.h"
 #include "scene/launch_options.h"
 
 namespace platform {
@@ -22,8 +27,10 @@ class Prefs;
 
 class SessionRecorder {
 public:
-    // Null with *error set when the file cannot be written.
-    static std::unique_ptr<SessionRecorder> Open(const std::string& path, std::string* error);
+    // Creates `path` as a new file (never one that exists, never through a link) outside the
+    // save folder `saveDir`. Null with *error set when it cannot.
+    static std::unique_ptr<SessionRecorder> Open(const std::string& path, const std::string& saveDir,
+                                                 std::string* error);
     ~SessionRecorder();
 
     void Start(const LaunchOptions& options, uint64_t seed, int64_t wallStartSeconds, const platform::Prefs& save);
@@ -36,11 +43,43 @@ public:
     // Wraps the lifecycle's hooks so that each event is written before the game acts on it.
     void Watch(platform::Lifecycle& lifecycle);
 
+    // Why the record stopped being written (a full disk, a file size limit); "" while it is.
+    // The first failure goes to the log; later lines are not attempted.
+    const std::string& WriteError() const { return writeError_; }
+
 private:
-    explicit SessionRecorder(std::FILE* f) : file_(f) {}
+    SessionRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
     void Line(const nlohmann::ordered_json& j);
     std::FILE* file_;
+    std::string path_;
+    std::string writeError_;
 };
+
+// The format version the recorder writes in each start line's "record".
+inline constexpr int kSessionRecordVersion = 1;
+
+// One line after the start line, as the replay acts on it.
+struct RecordStep {
+    enum class Kind { Frame, Request, Background, Foreground, Resize, Input };
+    Kind kind = Kind::Frame;
+    double seconds = 0;                        // Frame: the step; Foreground: the time away
+    int width = 0, height = 0;                 // Resize
+    nlohmann::ordered_json request;            // Request
+    std::vector<platform::InputEvent> events;  // Input
+};
+
+// A record read and checked line by line, before anything is replayed.
+struct ParsedRecord {
+    std::string error;  // the first line or field that cannot be replayed, named; "" when sound
+    bool truncated = false;  // the last line has no newline and does not parse (a crash or a kill)
+    uint64_t seed = 0;
+    std::optional<platform::DateTime> now;
+    std::string channel, dataDir;
+    bool cheats = false;
+    std::map<std::string, platform::Prefs::Value> save;
+    std::vector<RecordStep> steps;
+};
+ParsedRecord ParseSessionRecord(std::string_view text);
 
 struct ReplayOutcome {
     bool ok = false;

@@ -291,10 +291,12 @@ int RunWindowed(const LaunchOptions& options) {
         }
     }
     scene.app.render = nullptr;
+    const std::string recordError = scene.recorder ? scene.recorder->WriteError() : std::string();
     opened.scene.reset();
     view.reset();
     SDL_Quit();
-    return 0;
+    if (!recordError.empty()) std::fprintf(stderr, "quorbel: %s\n", recordError.c_str());
+    return recordError.empty() ? 0 : 1;
 }
 
 extern "C" int QuorbelRunWindowed(const LaunchOptions* options) { return RunWindowed(*options); }

@@ -238,28 +238,33 @@ void CanvasMgr::BuildButtonTable() {
             if (BoxMgr::Instance) BoxMgr::Instance->GetBoxReward(static_cast<int>(boxReward_Info.type), true);
         }, false);
     };
-    auto homeReward = [this] {
+    // The one-time home rewards: the flag and the whole prize commit together at the click (a
+    // quit or a kill right after it keeps both or neither); the prize is shown a moment later.
+    auto homeReward = [this](bool (*claimed)(), void (*claim)(bool)) {
+        if (claimed()) return;  // a second tap before the button hides pays nothing
+        {
+            DataMgr::Transaction paid;
+            claim(true);
+            GrantPrize(kHomePrize);
+        }
+        Updata_Installed();
+        Updata_CommonUse();
         GameMgr::InvokeEvent(0.1f, [this] {
             ShowReward(kHomePrize);
-            AddProps(kHomePrize);
             Update_PropInfo();
         });
     };
     t["InstallReward"] = open(GAME_POPUP::INSTALLED);
     t["InstallClose"] = close;
-    t["GetInstallReward"] = [this, homeReward] {
+    t["GetInstallReward"] = [homeReward] {
         platform::Log::Always("添加桌面激励内容，按需修改");
-        DataMgr::InstalledReward(true);
-        Updata_Installed();
-        homeReward();
+        homeReward(&DataMgr::InstalledReward, &DataMgr::InstalledReward);
     };
     t["CommonUse"] = open(GAME_POPUP::COMMONUSE);
     t["CommonUseClose"] = close;
-    t["GetCommonUse"] = [this, homeReward] {
+    t["GetCommonUse"] = [homeReward] {
         platform::Log::Always("入口激励内容，按需修改");
-        DataMgr::CommonUseReward(true);
-        Updata_CommonUse();
-        homeReward();
+        homeReward(&DataMgr::CommonUseReward, &DataMgr::CommonUseReward);
     };
 }
 

@@ -71,9 +71,18 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     }
     one.bots.jobs = 1;
     three.bots.jobs = 3;
+    // Links where the report goes are replaced, never followed.
+    fs::create_directories(b);
+    const fs::path victim = fs::temp_directory_path() / ("quorbel_soak_victim_" + std::to_string(getpid()));
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, b / "report.json");
+    fs::create_symlink(victim, b / "report.html");
     ASSERT_EQ(autoplay::RunAutoplay(one, "quorbel --autoplay"), 0);
     ASSERT_EQ(autoplay::RunAutoplay(three, "quorbel --autoplay"), 0);
     EXPECT_EQ(FileText(a / "report.json"), FileText(b / "report.json"));
+    EXPECT_FALSE(fs::is_symlink(b / "report.json"));
+    EXPECT_EQ(FileText(victim), "precious");
+    fs::remove(victim);
     fs::remove_all(a);
     fs::remove_all(b);
 }

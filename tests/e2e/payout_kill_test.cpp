@@ -1,7 +1,7 @@
 // A player action that pays is killed (SIGKILL) right after each of its store writes in turn;
 // reopening the save must then show the payment and its record both or neither, and a kill
 // after the last write must show both. Covers the sign-in, a mission claim, the timed gift, a
-// box and a level win.
+// box, a level win and the install and entry rewards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include "progress/gift_mgr.h"
 #include "progress/mission_mgr.h"
 #include "scene/main_scene.h"
+#include "ui/canvas_mgr.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,11 @@ TEST(PayoutKill, EveryWriteOfAPayingActionKeepsPaymentAndRecordTogether) {
              const bool booked = p.GetInt("CompletedCount", 0) == 1 && Record(p, "BoxData").value("levelCount", 0) == 1;
              return std::pair{unlocked, booked};
          }},
+        // Each pays 2 + 2 props on four props of 1.
+        {"install reward", [](MainScene&) {}, [](MainScene&) { CanvasMgr::Instance->Button_Click("GetInstallReward"); },
+         [](const platform::Prefs& p) { return std::pair{Props(p) == 8, p.GetInt("Installed", 0) == 1}; }},
+        {"entry reward", [](MainScene&) {}, [](MainScene&) { CanvasMgr::Instance->Button_Click("GetCommonUse"); },
+         [](const platform::Prefs& p) { return std::pair{Props(p) == 8, p.GetInt("CommonUse", 0) == 1}; }},
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
@@ -141,7 +147,9 @@ TEST(PayoutKill, EveryWriteOfAPayingActionKeepsPaymentAndRecordTogether) {
             EXPECT_EQ(reopened.notice, "");
             const auto [paid, recorded] = a.outcome(*reopened.prefs);
             EXPECT_EQ(paid, recorded);
-            if (k == writes) EXPECT_TRUE(paid && recorded);
+            if (k == writes) {
+                EXPECT_TRUE(paid && recorded);
+            }
         }
         fs::remove_all(tmpl);
     }

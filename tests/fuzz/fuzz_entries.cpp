@@ -1,6 +1,7 @@
 // The fuzz targets' entry points: protocol lines, stored records, widget layouts, the language
-// table and every game-data file. A reader may refuse an input with a message; it may never
-// crash, hang, read out of bounds or overflow, which the sanitizers of the fuzz build check.
+// table, every game-data file and session records. A reader may refuse an input with a message;
+// it may never crash, hang, read out of bounds or overflow, which the sanitizers of the fuzz
+// build check.
 #include "fuzz/fuzz_entries.h"
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "progress/vitality_mgr.h"
 #include "scene/main_scene.h"
 #include "scene/scene_data.h"
+#include "scene/session_record.h"
 #include "ui/localization_manager.h"
 
 namespace fuzz {
@@ -116,10 +118,14 @@ void SceneText(std::string_view input) {
     (void)ParseSceneData(std::string(input), error);
 }
 
+// A session record as --replay reads it, checked line by line before anything is replayed.
+void ReplayText(std::string_view input) { (void)ParseSessionRecord(input); }
+
 constexpr Target kTargets[] = {
     {"automation", AutomationLines}, {"record", Records},         {"widget", WidgetLayout},
     {"lang", LangText},              {"tile_groups", TileGroupsText}, {"match_types", MatchTypesText},
     {"levels", LevelsText},          {"arcade", ArcadeText},      {"scene", SceneText},
+    {"replay", ReplayText},
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/core/lifecycle.h"
@@ -120,4 +122,172 @@ TEST(SessionRecord, ACutRecordReplaysToItsLastWholeFrame) {
     EXPECT_FALSE(ReplaySession(record.string(), "").ok) << "a file without a start line is refused";
     EXPECT_FALSE(ReplaySession((record.string() + ".missing"), "").ok);
     fs::remove(record);
+}
+
+namespace {
+const char* kStart =
+    R"({"record":1,"seed":7,"now":"2024/10/5 12:00:00","channel":"","cheats":false,"data_dir":"","save":{}})";
+
+fs::path TempPath(const std::string& name) {
+    return fs::temp_directory_path() / ("quorbel_record_" + name + "_" + std::to_string(::getpid()));
+}
+}  // namespace
+
+// Every field is checked for its kind and range before anything is replayed; the message names
+// the line and the field, and nothing throws.
+TEST(SessionRecord, AMistypedOrDamagedLineIsNamed) {
+    struct Case {
+        std::string text;
+        std::string error;  // a part of the message
+    };
+    const std::string start = std::string(kStart) + "\n";
+    const Case cases[] = {
+        {R"({"record":1,"seed":"x"})" "\n", R"(line 1: "seed" is not a whole number)"},
+        {R"({"record":1,"seed":null})" "\n", R"(line 1: "seed" is not a whole number)"},
+        {R"({"record":1,"seed":[1]})" "\n", R"(line 1: "seed" is not a whole number)"},
+        {R"({"record":1,"seed":-1})" "\n", R"(line 1: "seed" is not a whole number)"},
+        {R"({"record":1,"now":5})" "\n", R"(line 1: "now" is not a text)"},
+        {R"({"record":1,"now":"2024/13/1"})" "\n", R"(line 1: "now" is not a date and time)"},
+        {R"({"record":1,"channel":5})" "\n", R"(line 1: "channel" is not a text)"},
+        {R"({"record":1,"cheats":"yes"})" "\n", R"(line 1: "cheats" is not true or false)"},
+        {R"({"record":1,"data_dir":5})" "\n", R"(line 1: "data_dir" is not a text)"},
+        {R"({"record":1,"save":[1]})" "\n", R"(line 1: "save" is not an object)"},
+        {R"({"record":1,"save":{"Level":4294967296}})" "\n", R"(line 1: "save/Level" is neither)"},
+        {R"({"record":1,"save":{"Level":true}})" "\n", R"(line 1: "save/Level" is neither)"},
+        {R"({"record":"1"})" "\n", R"(line 1: "record" is not a format number)"},
+        {R"({"record":2})" "\n", "in format 2, which this build does not read"},
+        {R"({"record":0})" "\n", "in format 0, which this build does not read"},
+        {start + R"({"life":{"event":"foreground","away":"x"}})" "\n", R"(line 2: "away" is not a number)"},
+        {start + R"({"life":{"event":"foreground","away":-1}})" "\n", R"(line 2: "away" is not a number)"},
+        {start + R"({"life":{"event":5}})" "\n", R"(line 2: "event" is not a text)"},
+        {start + R"({"life":{"event":"sleep"}})" "\n", R"(line 2: "event" is not background)"},
+        {start + R"({"life":{"event":"resize","width":0}})" "\n", R"(line 2: "width" is not a whole number)"},
+        {start + R"({"life":{"event":"resize","height":1.5}})" "\n", R"(line 2: "height" is not a whole number)"},
+        {start + R"({"life":"background"})" "\n", R"(line 2: "life" is not an object)"},
+        {start + R"({"dt":"x"})" "\n", R"(line 2: "dt" is not a number)"},
+        {start + R"({"dt":-0.1})" "\n", R"(line 2: "dt" is not a number from 0)"},
+        {start + R"({"dt":1e30})" "\n", R"(line 2: "dt" is not a number from 0)"},
+        {start + R"({"cmd":"state"})" "\n", R"(line 2: "cmd" is not a request object)"},
+        {start + R"({"input":[["down","a",1]]})" "\n", R"(line 2: "input/0" is not a pointer or key event)"},
+        {start + R"({"input":{}})" "\n", R"(line 2: "input" is not a list)"},
+        {start + R"({"mystery":1})" "\n", "line 2 is not a frame, request, lifecycle or input line"},
+        {start + "{\"dt\":0.016}\n{\"cmd\":{\"cmd\":\"state\"}}\n[1]\n", "line 4 is not a JSON object"},
+        {start + "{\"dt\":0.01\n", "line 2 is not JSON"},
+        {start + std::string("{\"dt\":0.016}\n{\"cmd\":{\"cmd\":\"st\0te\"}}\n", 43), "line 3 holds a NUL byte"},
+        {start + "{\"cmd\":{\"cmd\":\"\xC3\x28\"}}\n", "line 2 is not valid UTF-8 text"},
+        {start + "{\"cmd\":{\"cmd\":\"\xED\xA0\x80\"}}\n", "line 2 is not valid UTF-8 text"},  // a surrogate
+        {"\xFF\xFE{}\n", "not a session record (line 1 is not valid UTF-8 text)"},
+        {"{\"seed\":1}\n", "not a session record (its first line is not a record's start)"},
+        {"", "not a session record (it has no whole start line)"},
+        {"{\"record\":1", "not a session record (it has no whole start line)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedRecord r = ParseSessionRecord(c.text);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+
+    // Sound lines of every kind are read; a last line cut short, even inside a character, only
+    // ends the record.
+    const std::string sound = start + R"({"cmd":{"cmd":"state"}})" "\n" R"({"dt":0.0166})" "\n" +
+                              R"({"life":{"event":"foreground","away":60}})" "\n" +
+                              R"({"life":{"event":"resize","width":720,"height":1280}})" "\n" +
+                              R"({"input":[["down",1,2],["key","Escape"]]})" "\n" + "{\"cmd\":{\"cmd\":\"\xE4\xB8";
+    const ParsedRecord r = ParseSessionRecord(sound);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.truncated);
+    ASSERT_EQ(r.steps.size(), 5u);
+    EXPECT_EQ(r.seed, 7u);
+    EXPECT_EQ(r.steps[2].seconds, 60.0);
+    EXPECT_EQ(r.steps[3].width, 720);
+    EXPECT_EQ(r.steps[4].events.size(), 2u);
+
+    // Through the replay itself: refused with the file's name, never an abort.
+    const fs::path file = TempPath("mistyped");
+    std::ofstream(file) << R"({"record":1,"seed":"x"})" "\n";
+    const ReplayOutcome out = ReplaySession(file.string(), "");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, file.string() + R"(: line 1: "seed" is not a whole number from 0 to 18446744073709551615)");
+    fs::remove(file);
+}
+
+// A record is always a new file outside the save folder: whatever the path names already is
+// left exactly as it was.
+TEST(SessionRecord, TheRecordNeverOverwritesWhatThePathNames) {
+    const fs::path dir = TempPath("paths");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "prefs.sqlite3") << "progress";
+    std::ofstream(dir / "other.txt") << "precious";
+    fs::create_symlink(dir / "other.txt", dir / "link.jsonl");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.jsonl");
+    fs::create_symlink(dir / "save", dir / "save-link");
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "save" / "prefs.sqlite3", "inside the save folder"},
+        {dir / "save" / "new.jsonl", "inside the save folder"},
+        {dir / "save-link" / "new.jsonl", "inside the save folder"},
+        {dir / "save" / ".." / "save" / "x", "inside the save folder"},
+        {dir / "other.txt", "something is already there"},
+        {dir / "link.jsonl", "something is already there"},
+        {dir / "dangling.jsonl", "something is already there"},
+        {dir, "something is already there"},
+        {"/dev/full", "something is already there"},
+        {dir / "missing" / "x.jsonl", "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string error;
+        EXPECT_EQ(SessionRecorder::Open(c.path.string(), (dir / "save").string(), &error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    std::ifstream save(dir / "save" / "prefs.sqlite3"), other(dir / "other.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(save), {}), "progress");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "precious");
+
+    // Through the scene: the start fails, naming the file.
+    LaunchOptions o;
+    o.headless = o.automate = true;
+    o.saveDir = (dir / "save").string();
+    o.recordFile = (dir / "save" / "prefs.sqlite3").string();
+    MainScene scene(o, platform::Prefs::InMemory());
+    EXPECT_NE(scene.startError.find("cannot write the record " + o.recordFile), std::string::npos) << scene.startError;
+    fs::remove_all(dir);
+}
+
+// A write that fails (here a file size limit, as a full disk would) is reported, not dropped
+// silently; the lines before it stay whole.
+TEST(SessionRecord, AFailedWriteIsReported) {
+    const fs::path file = TempPath("limit");
+    fs::remove(file);
+    auto recorder = SessionRecorder::Open(file.string(), "", nullptr);
+    ASSERT_NE(recorder, nullptr);
+    recorder->Frame(0.0166);
+    EXPECT_EQ(recorder->WriteError(), "");
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 200;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 50; ++i) recorder->Frame(0.0166);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(recorder->WriteError().find("the record " + file.string() + " could not be written: File too large"),
+              std::string::npos)
+        << recorder->WriteError();
+    recorder.reset();
+    const ParsedRecord r = ParseSessionRecord(std::string(kStart) + "\n" + [&] {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    EXPECT_EQ(r.error, "");
+    EXPECT_GE(r.steps.size(), 1u);
+    fs::remove(file);
 }
