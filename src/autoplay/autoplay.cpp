@@ -102,15 +102,20 @@ bool WriteFile(const fs::path& path, const std::string& text) {
 
 std::vector<PlayJob> JobsFor(const AutoplayOptions& bots) {
     std::vector<PlayJob> jobs;
-    const bool levels = bots.levelsGiven || (!bots.challenge && bots.arcadeRounds == 0);
+    const bool arcadeLevels = bots.firstArcadeLevel > 0;
+    const bool levels = bots.levelsGiven || (!bots.challenge && bots.arcadeRounds == 0 && !arcadeLevels);
     for (Skill skill : SkillsOf(bots.skill)) {
         if (levels)
             for (int level = bots.firstLevel; level <= bots.lastLevel; ++level)
                 for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::LEVEL, level, run, skill, bots.revive});
         if (bots.challenge)
             for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::CHALLENGE, 1, run, skill, bots.revive});
+        // --arcade N: N seeds of level 1, the round of a first launch.
         for (int round = 0; round < bots.arcadeRounds; ++round)
-            jobs.push_back({PlayKind::ARCADE, 1, round, skill, bots.revive});
+                jobs.push_back({PlayKind::ARCADE, 1, round, skill, bots.revive});
+        if (arcadeLevels)
+            for (int level = bots.firstArcadeLevel; level <= bots.lastArcadeLevel; ++level)
+                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::ARCADE, level, run, skill, bots.revive});
     }
     return jobs;
 }

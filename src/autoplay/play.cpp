@@ -52,6 +52,9 @@ public:
             const int reached = job.kind == PlayKind::CHALLENGE ? std::max(job.level, 20) : job.level;
             store->SetInt("LevelUnlocks", reached);
             store->SetInt("Level", reached);
+        } else {
+            // A save that has reached this arcade level; the first launch opens the arcade.
+            store->SetInt("ArcadeLevel", job.level);
         }
         scene_ = std::make_unique<MainScene>(SessionOptions(job, base), std::move(store));
         rng_.seed(Mix(job.Seed() ^ (static_cast<uint64_t>(job.skill) << 40)));
@@ -224,7 +227,9 @@ private:
             const std::string state = st.value("state", "");
             if (state == "RESULT") {
                 const Json& a = st["arcade"];
-                result_.won = a.value("collected", 0) >= a.value("target", 1);
+                result_.collected = a.value("collected", 0);
+                result_.target = a.value("target", 0);
+                result_.won = result_.collected >= result_.target && result_.target > 0;
                 if (!result_.won) result_.cause = "time_out";
                 result_.timeLeft = a.value("timer", 0.0);
                 result_.gameSeconds = GameTime() - start;
@@ -252,7 +257,7 @@ private:
             Ask({{"cmd", "pointer"}, {"action", "up"}, {"x", b[0]}, {"y", b[1]}});
             ++result_.taps;
             lastSwapAt = GameTime();
-            Step(ThinkSeconds(job_.skill, rng_));
+            Step(ArcadeThinkSeconds(job_.skill, rng_));
         }
     }
 

@@ -16,7 +16,7 @@ enum class PlayKind { LEVEL, CHALLENGE, ARCADE };
 
 struct PlayJob {
     PlayKind kind = PlayKind::LEVEL;
-    int level = 1;   // LEVEL: the level; ARCADE: the round number (from 1)
+    int level = 1;   // LEVEL: the level; ARCADE: the arcade level
     int run = 0;     // the seed index, 0 .. runs-1
     Skill skill = Skill::CASUAL;
     bool revive = false;
@@ -33,6 +33,8 @@ struct PlayResult {
     std::array<int, 4> props{};
     int revives = 0;
     int frames = 0;          // frames the whole session ran
+    int collected = 0;       // arcade: ingots in the tray when the round ended
+    int target = 0;          // arcade: the ingots the round needed
 };
 
 // `base` carries the data folder (and may ask for a record file); the rest is set here.

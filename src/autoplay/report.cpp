@@ -41,7 +41,7 @@ const char* KindName(PlayKind k) {
 std::string ResultToLine(const PlayResult& r) {
     Json j = {{"won", r.won},       {"cause", r.cause}, {"fault", r.fault},     {"time_left", r.timeLeft},
               {"game_s", r.gameSeconds}, {"taps", r.taps}, {"props", r.props}, {"revives", r.revives},
-              {"frames", r.frames}};
+              {"frames", r.frames}, {"collected", r.collected}, {"target", r.target}};
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -59,6 +59,8 @@ bool ResultFromLine(const std::string& line, PlayResult& out) {
             for (size_t i = 0; i < 4; ++i) out.props[i] = j["props"][i].get<int>();
         out.revives = j.value("revives", 0);
         out.frames = j.value("frames", 0);
+        out.collected = j.value("collected", 0);
+        out.target = j.value("target", 0);
     } catch (const Json::exception&) {
         return false;
     }
@@ -82,7 +84,8 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         const PlayJob& first = plays[i].job;
         int cleared = 0, fullBar = 0, timeOut = 0, faulty = 0, revives = 0;
         std::array<int, 4> props{};
-        std::vector<double> timeLeft, taps;
+        std::vector<double> timeLeft, taps, ingots;
+        int target = 0;
         Json runs = Json::array();
         for (size_t k = i; k < end; ++k) {
             const PlayResult& r = plays[k].result;
@@ -100,11 +103,19 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                 ++fullBar;
             }
             taps.push_back(r.taps);
+            if (first.kind == PlayKind::ARCADE && r.fault.empty()) {
+                ingots.push_back(r.collected);
+                target = std::max(target, r.target);
+            }
             for (size_t p = 0; p < 4; ++p) props[p] += r.props[p];
             revives += r.revives;
             runs.push_back({{"run", plays[k].job.run}, {"seed", plays[k].job.Seed()}, {"won", r.won}, {"cause", r.cause},
                             {"time_left", Round1(r.timeLeft)}, {"taps", r.taps}, {"props", r.props},
                             {"revives", r.revives}, {"fault", r.fault}});
+            if (first.kind == PlayKind::ARCADE) {
+                runs.back()["collected"] = r.collected;
+                runs.back()["target"] = r.target;
+            }
         }
         const int n = static_cast<int>(end - i);
         Json d;
@@ -116,6 +127,11 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         d["clear_rate"] = Round3(n ? static_cast<double>(cleared) / n : 0.0);
         d["time_left"] = Spread(timeLeft);  // of the cleared runs
         d["taps"] = Spread(taps);
+        if (first.kind == PlayKind::ARCADE) {
+            // Ingots in the tray at the end of the round, against what the level needs.
+            d["target"] = target;
+            d["ingots"] = Spread(ingots);
+        }
         d["props_used"] = props;
         d["revives"] = revives;
         d["losses"] = {{"full_bar", fullBar}, {"time_out", timeOut}};

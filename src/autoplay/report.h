@@ -1,7 +1,7 @@
 // The bots' report: per deal and skill, the clear rate, the clock left (median and quartiles),
-// taps, props, revives and what ended each lost deal; written as report.json and as a page of
-// SVG plots (report.html). Nothing in it depends on timing, so the same arguments give the
-// same report.
+// taps, props, revives and what ended each lost deal, and for an arcade level the ingots
+// collected against its target; written as report.json and as a page of SVG plots
+// (report.html). Nothing in it depends on timing, so the same arguments give the same report.
 #pragma once
 #include <string>
 #include <vector>

@@ -41,6 +41,7 @@ std::string Escape(const std::string& s) {
 std::string Label(const Json& d) {
     const std::string kind = d["kind"];
     if (kind == "level") return std::to_string(d["level"].get<int>());
+    if (kind == "arcade") return "A" + std::to_string(d["level"].get<int>());  // arcade level
     return kind;
 }
 
@@ -193,9 +194,17 @@ std::string LossChart(const Layout& l) {
     return f.svg + "\n</svg>\n" + Legend({l.labels, {}, {}}, {{"full bar", "#c0392b"}, {"time-out", "#f1c40f"}, {"fault", "#555555"}});
 }
 
+// An arcade level's ingots collected against its target; blank for a table level.
+std::string Ingots(const Json& d) {
+    if (!d.contains("ingots")) return "";
+    const Json& i = d["ingots"];
+    return Num(i["q1"].get<double>(), 0) + " / " + Num(i["median"].get<double>(), 0) + " / " + Num(i["q3"].get<double>(), 0) +
+           " of " + std::to_string(d["target"].get<int>());
+}
+
 std::string Table(const Json& report) {
     std::string s = "<table>\n<tr><th>deal</th><th>skill</th><th>runs</th><th>cleared</th><th>time left q1 / median / q3 (s)</th>"
-                    "<th>taps (median)</th><th>props 1-4</th><th>revives</th><th>full bar</th><th>time-out</th><th>faults</th></tr>\n";
+                    "<th>taps (median)</th><th>ingots q1 / median / q3 of target</th><th>props 1-4</th><th>revives</th><th>full bar</th><th>time-out</th><th>faults</th></tr>\n";
     for (const Json& d : report["deals"]) {
         const Json& t = d["time_left"];
         std::string props;
@@ -203,7 +212,7 @@ std::string Table(const Json& report) {
         s += "<tr><td>" + Escape(Label(d)) + "</td><td>" + Escape(d["skill"].get<std::string>()) + "</td><td>" +
              std::to_string(d["runs"].get<int>()) + "</td><td>" + Num(d["clear_rate"].get<double>() * 100, 0) + " %</td><td>" +
              Num(t["q1"].get<double>()) + " / " + Num(t["median"].get<double>()) + " / " + Num(t["q3"].get<double>()) +
-             "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) + "</td><td>" + props + "</td><td>" +
+             "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) + "</td><td>" + Ingots(d) + "</td><td>" + props + "</td><td>" +
              std::to_string(d["revives"].get<int>()) + "</td><td>" + std::to_string(d["losses"]["full_bar"].get<int>()) +
              "</td><td>" + std::to_string(d["losses"]["time_out"].get<int>()) + "</td><td>" +
              std::to_string(d["faults"].get<int>()) + "</td></tr>\n";

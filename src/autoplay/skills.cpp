@@ -354,10 +354,10 @@ int LineAt(const std::vector<std::string>& g, int x, int y) {
     for (int i = y + 1; at(x, i) == f; ++i) ++v;
     return (h >= 3 ? h : 0) + (v >= 3 ? v : 0);
 }
-}  // namespace
 
-std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng) {
-    if (grid.size() != static_cast<size_t>(kColumns * kRows)) return std::nullopt;
+
+// Every swap of neighbours that lines up three, with the cells it clears.
+std::vector<std::pair<Swap, int>> LineSwaps(const std::vector<std::string>& grid) {
     std::vector<std::pair<Swap, int>> options;
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kColumns; ++x)
@@ -371,13 +371,69 @@ std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid
                 const int cleared = LineAt(g, x, y) + LineAt(g, nx, ny);
                 if (cleared > 0) options.push_back({{a, b}, cleared});
             }
-    if (options.empty()) return std::nullopt;
-    if (skill == Skill::EXPERT) {
-        auto best = std::max_element(options.begin(), options.end(),
-                                     [](auto& l, auto& r) { return l.second < r.second; });
-        return best->first;
+    return options;
+}
+
+// The grid after a swap and the lines it completes: cleared cells empty, nothing falls.
+std::vector<std::string> After(const std::vector<std::string>& grid, const Swap& s) {
+    std::vector<std::string> g = grid;
+    std::swap(g[s.from], g[s.to]);
+    std::vector<std::string> out = g;
+    for (int cell : {s.from, s.to}) {
+        const int x = cell % kColumns, y = cell / kColumns;
+        const std::string& f = g[cell];
+        if (f == "NONE") continue;
+        int l = x, r = x, u = y, d = y;
+        while (l > 0 && g[y * kColumns + l - 1] == f) --l;
+        while (r + 1 < kColumns && g[y * kColumns + r + 1] == f) ++r;
+        while (u > 0 && g[(u - 1) * kColumns + x] == f) --u;
+        while (d + 1 < kRows && g[(d + 1) * kColumns + x] == f) ++d;
+        if (r - l >= 2)
+            for (int i = l; i <= r; ++i) out[y * kColumns + i] = "NONE";
+        if (d - u >= 2)
+            for (int i = u; i <= d; ++i) out[i * kColumns + x] = "NONE";
     }
-    return PickOne(options, rng).first;
+    return out;
+}
+
+// Best first: the most cells cleared, then the most swaps left open after it.
+const Swap& Best(const std::vector<std::pair<Swap, int>>& options, const std::vector<std::string>& grid) {
+    size_t best = 0;
+    double bestScore = -1;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const double score = options[i].second * 1000.0 + static_cast<double>(LineSwaps(After(grid, options[i].first)).size());
+        if (score > bestScore) bestScore = score, best = i;
+    }
+    return options[best].first;
+}
+}  // namespace
+
+std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng) {
+    if (grid.size() != static_cast<size_t>(kColumns * kRows)) return std::nullopt;
+    const std::vector<std::pair<Swap, int>> options = LineSwaps(grid);
+    if (options.empty()) return std::nullopt;
+    switch (skill) {
+        case Skill::EXPERT: return Best(options, grid);
+        case Skill::CASUAL: {
+            std::vector<std::pair<Swap, int>> noticed;
+            for (const auto& o : options)
+                if (Chance(rng, 0.75)) noticed.push_back(o);
+            if (noticed.empty()) noticed.push_back(PickOne(options, rng));
+            return Chance(rng, 0.75) ? Best(noticed, grid) : PickOne(noticed, rng).first;
+        }
+        case Skill::NOVICE: return PickOne(options, rng).first;
+    }
+    return std::nullopt;
+}
+
+double ArcadeThinkSeconds(Skill skill, Rng& rng) {
+    auto between = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    switch (skill) {
+        case Skill::EXPERT: return between(0.4, 0.6);
+        case Skill::CASUAL: return between(1.0, 1.5);
+        case Skill::NOVICE: return Chance(rng, 0.15) ? between(4.0, 7.0) : between(1.5, 3.0);
+    }
+    return 1.0;
 }
 
 }  // namespace autoplay

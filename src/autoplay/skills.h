@@ -35,10 +35,15 @@ Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rn
 double ThinkSeconds(Skill skill, Rng& rng);
 
 // The arcade grid: which neighbouring pair to drag (cell indices into the 10 x 8 grid, row
-// major), chosen as the skill would; none when no swap lines up three.
+// major), chosen as the skill would; none when no swap lines up three. The expert takes the
+// swap that clears most and leaves most to swap after; the casual player notices three swaps
+// in four and takes the best of those three times in four; the novice any that lines up.
 struct Swap {
     int from = 0, to = 0;
 };
 std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng);
+
+// Game seconds from one swap to the next look at the grid.
+double ArcadeThinkSeconds(Skill skill, Rng& rng);
 
 }  // namespace autoplay

@@ -102,6 +102,12 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--arcade") {
             if (!value(v)) return r;
             if (!ParseCount(v, 1, 100000, o.bots.arcadeRounds)) { r.error = "--arcade needs a number of rounds, not \"" + v + "\""; return r; }
+        } else if (a == "--arcade-levels") {
+            if (!value(v)) return r;
+            if (!ParseLevels(v, o.bots.firstArcadeLevel, o.bots.lastArcadeLevel)) {
+                r.error = "--arcade-levels needs an arcade level or a range such as 1-20, not \"" + v + "\"";
+                return r;
+            }
         } else if (a == "--runs") {
             if (!value(v)) return r;
             if (!ParseCount(v, 1, 100000, o.bots.runs)) { r.error = "--runs needs a number of seeds from 1, not \"" + v + "\""; return r; }
@@ -142,12 +148,15 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.showHelp || o.showVersion) return r;
-    const bool botOption = o.bots.levelsGiven || o.bots.challenge || o.bots.arcadeRounds > 0 || o.bots.jobs > 0 ||
-                           o.bots.revive || o.bots.skill != "casual" || o.bots.runs != 20 ||
+    const bool botOption = o.bots.levelsGiven || o.bots.challenge || o.bots.arcadeRounds > 0 ||
+                           o.bots.firstArcadeLevel > 0 || o.bots.jobs > 0 || o.bots.revive ||
+                           o.bots.skill != "casual" || o.bots.runs != 20 ||
                            o.bots.reportDir != AutoplayOptions().reportDir || !o.bots.progress;
     if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
     else if (o.headless && o.gles) r.error = "--gles picks the window's GL context: drop --headless";
     else if (o.headless && o.windowWidth > 0) r.error = "--window needs a window (drop --headless)";
+    else if (o.bots.arcadeRounds > 0 && o.bots.firstArcadeLevel > 0)
+        r.error = "--arcade N plays level 1 only: give --arcade-levels 1 with --runs N instead";
     else if (botOption && !o.autoplay) r.error = "--levels, --runs, --skill, --jobs, --report and the like go with --autoplay";
     else if (!o.replayFile.empty() && (o.autoplay || o.automate || !o.recordFile.empty()))
         r.error = "--replay plays a record back on its own: drop --autoplay, --automate and --record";
@@ -174,7 +183,8 @@ std::string LaunchUsage() {
            "  --replay FILE          play a recorded session back headless, print its last state\n"
            "  --autoplay             bots play levels headless and write a report:\n"
            "      --levels A-B       the levels (default 1-19)     --challenge   challenge deals too\n"
-           "      --arcade N         N arcade rounds               --runs N      seeds per level (20)\n"
+           "      --arcade N         N arcade rounds of level 1    --runs N      seeds per level (20)\n"
+           "      --arcade-levels A-B  arcade levels A to B, --runs seeded rounds each\n"
            "      --skill S          novice, casual or expert      --jobs N      worker processes\n"
            "      --report DIR       where report.json and report.html go (default autoplay-report)\n"
            "      --revive           accept the revive offer        --no-progress no progress bar\n"

@@ -13,7 +13,9 @@ struct AutoplayOptions {
     int firstLevel = 1, lastLevel = 19;
     bool levelsGiven = false;  // --levels was on the command line
     bool challenge = false;    // daily-challenge deals as well
-    int arcadeRounds = 0;
+    int arcadeRounds = 0;      // --arcade N: N rounds of arcade level 1
+    // --arcade-levels A-B: the arcade levels, `runs` seeded rounds each (0: none)
+    int firstArcadeLevel = 0, lastArcadeLevel = 0;
     int runs = 20;             // seeds per level
     std::string skill = "casual";
     int jobs = 0;              // worker processes; 0: the machine's cores

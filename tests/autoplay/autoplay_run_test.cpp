@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -87,6 +88,32 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     fs::remove_all(b);
 }
 
+TEST(AutoplayRun, ArcadeLevelsArePlayedWithSeedsPerLevel) {
+    AutoplayOptions o;
+    o.firstArcadeLevel = 3;
+    o.lastArcadeLevel = 5;
+    o.runs = 2;
+    o.skill = "novice,expert";
+    const auto jobs = autoplay::JobsFor(o);
+    ASSERT_EQ(jobs.size(), 12u) << "no table levels unless asked for";
+    std::set<uint64_t> seeds;
+    for (const auto& j : jobs) {
+        EXPECT_EQ(j.kind, autoplay::PlayKind::ARCADE);
+        EXPECT_GE(j.level, 3);
+        EXPECT_LE(j.level, 5);
+        seeds.insert(j.Seed());
+    }
+    EXPECT_EQ(seeds.size(), 6u) << "one seed per level and run, the same for every skill";
+    EXPECT_EQ(jobs[0].level, 3);
+    EXPECT_EQ(jobs[5].level, 5);
+    // An arcade round starts from a save at its level and reports what the tray held.
+    const autoplay::PlayResult r = autoplay::Play({autoplay::PlayKind::ARCADE, 3, 0, autoplay::Skill::EXPERT, false}, {});
+    EXPECT_EQ(r.fault, "");
+    EXPECT_EQ(r.target, 80) << "level 3 needs 60 + 10 x 2";
+    EXPECT_GT(r.collected, 0);
+    EXPECT_EQ(r.won, r.collected >= r.target);
+}
+
 TEST(AutoplayRun, AWorkerThatDiesIsReportedAndTheOthersFinish) {
     std::vector<size_t> seen;
     const auto out = platform::RunInWorkers(2, 6, [](size_t i) -> std::string {
@@ -145,6 +172,23 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     ASSERT_EQ(r["faults"].size(), 1u);
     EXPECT_EQ(r["faults"][0]["run"], 5);
     EXPECT_NE(autoplay::ReportHtml(r).find("no progress for 60 s"), std::string::npos);
+
+    // An arcade level: the ingots collected against its target beside the clear rate.
+    std::vector<autoplay::PlayRecord> rounds(3);
+    for (int i = 0; i < 3; ++i) {
+        rounds[i].job = {autoplay::PlayKind::ARCADE, 8, i, autoplay::Skill::EXPERT, false};
+        rounds[i].result.target = 130;
+        rounds[i].result.collected = 100 + 20 * i;
+        rounds[i].result.won = rounds[i].result.collected >= 130;
+        rounds[i].result.cause = rounds[i].result.won ? "" : "time_out";
+    }
+    const Json a = autoplay::BuildReport(rounds, "cmd")["deals"][0];
+    EXPECT_EQ(a["kind"], "arcade");
+    EXPECT_EQ(a["level"], 8);
+    EXPECT_EQ(a["target"], 130);
+    EXPECT_DOUBLE_EQ(a["ingots"]["median"].get<double>(), 120.0);
+    EXPECT_EQ(a["cleared"], 1);
+    EXPECT_NE(autoplay::ReportHtml(autoplay::BuildReport(rounds, "cmd")).find("110 / 120 / 130 of 130"), std::string::npos);
 
     autoplay::PlayResult back;
     ASSERT_TRUE(autoplay::ResultFromLine(autoplay::ResultToLine(plays[0].result), back));

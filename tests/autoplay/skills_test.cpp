@@ -125,3 +125,34 @@ TEST(BotSkills, ArcadeSwapsLineUpThree) {
         EXPECT_TRUE(line) << autoplay::SkillName(skill);
     }
 }
+
+TEST(BotSkills, ArcadeExpertTakesTheLongestLineAndThePlayersDifferInPace) {
+    std::vector<std::string> grid(80);
+    for (int i = 0; i < 80; ++i) grid[i] = std::string(1, "ABCD"[(i % 10 + i / 10) % 4]);
+    // Row 0: Z Z . Z with a Z under the gap makes four; row 5: Y Y . with a Y under it three.
+    grid[0] = grid[1] = grid[3] = grid[12] = "Z";
+    grid[50] = grid[51] = grid[62] = "Y";
+    autoplay::Rng rng(5);
+    const auto swap = autoplay::DecideSwap(Skill::EXPERT, grid, rng);
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(std::minmax(swap->from, swap->to), std::minmax(2, 12)) << "the line of four";
+    // Over many looks the novice also takes the short line, and the casual player mostly not.
+    int noviceShort = 0, casualShort = 0;
+    for (int i = 0; i < 200; ++i) {
+        noviceShort += autoplay::DecideSwap(Skill::NOVICE, grid, rng)->from >= 50;
+        casualShort += autoplay::DecideSwap(Skill::CASUAL, grid, rng)->from >= 50;
+    }
+    EXPECT_GT(noviceShort, 40);
+    EXPECT_LT(casualShort, noviceShort);
+
+    double expert = 0, casual = 0, novice = 0;
+    for (int i = 0; i < 200; ++i) {
+        expert += autoplay::ArcadeThinkSeconds(Skill::EXPERT, rng) / 200;
+        casual += autoplay::ArcadeThinkSeconds(Skill::CASUAL, rng) / 200;
+        novice += autoplay::ArcadeThinkSeconds(Skill::NOVICE, rng) / 200;
+    }
+    EXPECT_NEAR(expert, 0.5, 0.05) << "about a swap every half second";
+    EXPECT_GE(casual, 1.0);
+    EXPECT_LE(casual, 1.5);
+    EXPECT_GT(novice, casual);
+}

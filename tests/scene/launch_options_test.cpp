@@ -42,12 +42,18 @@ TEST(LaunchOptions, AutoplayRecordAndReplayFlags) {
     EXPECT_EQ(b.arcadeRounds, 2);
     EXPECT_EQ(b.reportDir, "out");
     EXPECT_EQ(ParseLaunchOptions({"--autoplay", "--levels", "5"}).options.bots.lastLevel, 5);
+    const AutoplayOptions arcade = ParseLaunchOptions({"--autoplay", "--arcade-levels", "4-20"}).options.bots;
+    EXPECT_EQ(arcade.firstArcadeLevel, 4);
+    EXPECT_EQ(arcade.lastArcadeLevel, 20);
+    EXPECT_EQ(ParseLaunchOptions({"--autoplay", "--arcade-levels", "7"}).options.bots.lastArcadeLevel, 7);
     EXPECT_EQ(ParseLaunchOptions({"--headless", "--automate", "--record", "r.jsonl"}).options.recordFile, "r.jsonl");
     EXPECT_EQ(ParseLaunchOptions({"--replay", "r.jsonl"}).options.replayFile, "r.jsonl");
     for (auto bad : std::vector<std::vector<std::string>>{
              {"--autoplay", "--levels", "9-3"}, {"--autoplay", "--levels", "0"}, {"--autoplay", "--runs", "0"},
              {"--autoplay", "--skill", "pro"}, {"--autoplay", "--skill", "casual,"}, {"--autoplay", "--jobs", "x"},
-             {"--runs", "5"}, {"--autoplay", "--automate"}, {"--replay", "r", "--autoplay"}, {"--record"}})
+             {"--runs", "5"}, {"--autoplay", "--automate"}, {"--autoplay", "--arcade-levels", "0-3"},
+             {"--autoplay", "--arcade-levels", "5-2"}, {"--arcade-levels", "1"},
+             {"--autoplay", "--arcade", "2", "--arcade-levels", "1-3"}, {"--replay", "r", "--autoplay"}, {"--record"}})
         EXPECT_NE(ParseLaunchOptions(bad).error, "") << bad.back();
 }
 
