@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/node.h"
+#include "platform/core/resources.h"
 #include "platform/render/widget_draw.h"
 #include "platform/widgets/widget.h"
 #include "scene/app_lifecycle.h"
@@ -113,10 +114,10 @@ void BuildOverlay(const WindowedSources& sources, DrawList& list) {
 }
 
 std::unique_ptr<WindowedView> WindowedView::Create(const platform::render::WindowOptions& options,
-                                                   std::string* error) {
+                                                   std::string* error, const std::string& resourceRoot) {
     auto window = platform::render::Window::Create(options, error);
     if (!window) return nullptr;
-    auto renderer = platform::render::Renderer::Create(*window, error, options.msaaSamples);
+    auto renderer = platform::render::Renderer::Create(*window, error, options.msaaSamples, resourceRoot);
     if (!renderer) return nullptr;
     std::unique_ptr<WindowedView> v(new WindowedView());
     v->window_ = std::move(window);
@@ -220,7 +221,9 @@ int RunWindowed(const LaunchOptions& options) {
         wo.height = options.windowHeight;
     }
     std::string error;
-    std::unique_ptr<WindowedView> view = WindowedView::Create(wo, &error);
+    // The fonts come from the same resource root as the scene's data.
+    std::unique_ptr<WindowedView> view =
+        WindowedView::Create(wo, &error, platform::ResolveDataDir(options.dataDir, platform::ExecutableDir()));
     if (!view) {
         std::fprintf(stderr, "quorbel: cannot open a window (%s); to play without one, use --headless --automate\n",
                      error.c_str());

@@ -41,9 +41,10 @@ void BuildOverlay(const WindowedSources& sources, platform::render::DrawList& li
 // The window, its renderer and the frame's buffers.
 class WindowedView {
 public:
-    // Null with the reason in *error when no window or GL context can be made.
+    // Null with the reason in *error when no window or GL context can be made. The fonts are
+    // found under resourceRoot (empty: the default data folder).
     static std::unique_ptr<WindowedView> Create(const platform::render::WindowOptions& options,
-                                                std::string* error);
+                                                std::string* error, const std::string& resourceRoot = "");
 
     // Window events into input (pointer through the letterbox, Escape, Delete) and the app's
     // lifecycle (background and back, resizes); false once the player closed the window.

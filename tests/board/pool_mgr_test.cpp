@@ -3,31 +3,40 @@
 // used, so the pool must still be there, once, when the scene tears it down.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <memory>
 
 #include "board/pool_mgr.h"
 #include "platform/store/prefs.h"
+#include "program_command.h"
 #include "scene/main_scene.h"
 
 namespace {
 
-// Run in a fresh process (the thread-safe style re-executes the test binary), so the pool is
-// first used after the static scene below exists, as in a program that starts with it.
+constexpr const char* kChildVariable = "QUORBEL_POOL_EXIT_CHILD";
+
+// Runs in a fresh process (the test binary started again for this test alone, through the
+// emulator on a cross build), so the pool is first used after the static scene below exists, as
+// in a program that starts with it.
 TEST(PoolMgrExitTest, AStaticSceneThatUsedThePoolEndsTheProcessCleanly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            static std::unique_ptr<MainScene> scene;
-            LaunchOptions o;
-            o.headless = o.automate = true;
-            scene = std::make_unique<MainScene>(o, platform::Prefs::InMemory());
-            if (!scene->startError.empty()) std::exit(2);
-            scene->app.RunFor(3.0);  // the first launch's arcade round draws tiles and ingots
-            if (!PoolMgr::Exists() || PoolMgr::Instance().Root()->Children().empty()) std::exit(3);
-            std::exit(0);  // static destructors run here: the scene, then what it owns
-        },
-        ::testing::ExitedWithCode(0), "");
+    if (std::getenv(kChildVariable)) {
+        static std::unique_ptr<MainScene> scene;
+        LaunchOptions o;
+        o.headless = o.automate = true;
+        scene = std::make_unique<MainScene>(o, platform::Prefs::InMemory());
+        if (!scene->startError.empty()) std::exit(2);
+        scene->app.RunFor(3.0);  // the first launch's arcade round draws tiles and ingots
+        if (!PoolMgr::Exists() || PoolMgr::Instance().Root()->Children().empty()) std::exit(3);
+        std::exit(0);  // static destructors run here: the scene, then what it owns
+    }
+    const std::string cmd = std::string(kChildVariable) + "=1 " + TestBinaryCommand() +
+                            " --gtest_filter=PoolMgrExitTest.AStaticSceneThatUsedThePoolEndsTheProcessCleanly"
+                            " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

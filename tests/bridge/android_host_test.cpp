@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "bridge/android_host_text.h"
 #include "bridge/constant.h"
@@ -20,16 +26,36 @@
 
 namespace {
 
-// One JVM for the process (a JVM cannot be started twice), made on first use.
+// What the JVM printed (its -Xcheck:jni warnings), from every thread, since the last TakeJvmOutput.
+std::mutex g_jvmOutputMutex;
+std::string g_jvmOutput;
+
+jint JNICALL CaptureJvmOutput(FILE*, const char* format, va_list args) {
+    char buf[4096];
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    std::lock_guard<std::mutex> lock(g_jvmOutputMutex);
+    g_jvmOutput.append(buf, n < 0 ? 0 : std::min<size_t>(size_t(n), sizeof buf - 1));
+    return n;
+}
+
+std::string TakeJvmOutput() {
+    std::lock_guard<std::mutex> lock(g_jvmOutputMutex);
+    return std::exchange(g_jvmOutput, {});
+}
+
+// One JVM for the process (a JVM cannot be started twice), made on first use. It checks every
+// JNI call (-Xcheck:jni) and prints through CaptureJvmOutput, so a test sees each warning.
 JNIEnv* Jvm() {
     static JNIEnv* env = [] {
         static std::string classPath = std::string("-Djava.class.path=") + QUORBEL_JAVA_CLASSES;
         JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
                                   {const_cast<char*>("-Xrs"), nullptr},
-                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr}};
+                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&CaptureJvmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
+        args.nOptions = jint(std::size(options));
         args.options = options;
         JavaVM* vm = nullptr;
         JNIEnv* e = nullptr;
@@ -39,51 +65,98 @@ JNIEnv* Jvm() {
     return env;
 }
 
+// The test's own local references live in a frame of their own: the test thread never returns
+// to Java, so nothing else would free them.
+class TestFrame {
+public:
+    explicit TestFrame(JNIEnv* env, jint capacity = 8) : env_(env) { EXPECT_EQ(env_->PushLocalFrame(capacity), 0); }
+    ~TestFrame() { env_->PopLocalFrame(nullptr); }
+    TestFrame(const TestFrame&) = delete;
+    TestFrame& operator=(const TestFrame&) = delete;
+
+private:
+    JNIEnv* env_;
+};
+
 class AndroidHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env = Jvm();
         ASSERT_NE(env, nullptr) << "the JVM did not start";
+        TakeJvmOutput();
         activity = New("StandInActivity");
         platform::Log::Reset();
     }
     void TearDown() override {
         Constant::instance().SetHost(nullptr);
         Constant::instance().isTest = true;
-        if (env->ExceptionCheck()) env->ExceptionClear();
+        EXPECT_FALSE(env->ExceptionCheck()) << "an exception was left pending";
+        env->ExceptionClear();
+        for (jobject g : globals_) env->DeleteGlobalRef(g);
+        EXPECT_EQ(TakeJvmOutput().substr(0, 400), "") << "the JVM warned about a JNI call";
     }
 
+    // A pending exception fails the test (and is cleared); true when there was one.
+    bool Threw() {
+        if (!env->ExceptionCheck()) return false;
+        env->ExceptionClear();
+        ADD_FAILURE() << "a Java exception in the test's own call";
+        return true;
+    }
+    // A new object of a class with a no-argument constructor, as a global reference.
     jobject New(const char* cls) {
+        TestFrame frame(env);
         jclass c = env->FindClass(cls);
-        EXPECT_NE(c, nullptr) << cls;
-        if (!c) return nullptr;
-        return env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
+        if (Threw() || !c) return nullptr;
+        jmethodID init = env->GetMethodID(c, "<init>", "()V");
+        if (Threw()) return nullptr;
+        jobject o = env->NewObject(c, init);
+        if (Threw()) return nullptr;
+        globals_.push_back(env->NewGlobalRef(o));
+        return globals_.back();
     }
     jfieldID Field(const char* name, const char* sig) {
-        return env->GetFieldID(env->GetObjectClass(activity), name, sig);
+        TestFrame frame(env);
+        jfieldID f = env->GetFieldID(env->GetObjectClass(activity), name, sig);
+        return Threw() ? nullptr : f;
+    }
+    void SetBool(const char* name, bool v) { env->SetBooleanField(activity, Field(name, "Z"), v ? JNI_TRUE : JNI_FALSE); }
+    void SetInt(const char* name, int v) { env->SetIntField(activity, Field(name, "I"), jint(v)); }
+    jstring NewJavaString(const std::string& s) {
+        const std::u16string u = android_host_text::ToUtf16(s);
+        jstring j = env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size()));
+        return Threw() ? nullptr : j;
     }
     void SetChannel(const std::string& s) {
-        const std::u16string u = android_host_text::ToUtf16(s);
-        env->SetObjectField(activity, Field("channel", "Ljava/lang/String;"),
-                            env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size())));
+        TestFrame frame(env);
+        env->SetObjectField(activity, Field("channel", "Ljava/lang/String;"), NewJavaString(s));
     }
     void Throwing(const char* method) {
+        TestFrame frame(env);
         jobject set = env->GetObjectField(activity, Field("throwing", "Ljava/util/Set;"));
-        jmethodID add = env->GetMethodID(env->FindClass("java/util/Set"), "add", "(Ljava/lang/Object;)Z");
-        env->CallBooleanMethod(set, add, env->NewStringUTF(method));
+        jclass setClass = env->FindClass("java/util/Set");
+        if (Threw()) return;
+        jmethodID add = env->GetMethodID(setClass, "add", "(Ljava/lang/Object;)Z");
+        if (Threw()) return;
+        env->CallBooleanMethod(set, add, NewJavaString(method));
+        Threw();
     }
+    // Calls a method of the activity; "" when it threw.
     std::string CallString(const char* method) {
+        TestFrame frame(env);
         jmethodID m = env->GetMethodID(env->GetObjectClass(activity), method, "()Ljava/lang/String;");
+        if (Threw()) return "";
         auto s = static_cast<jstring>(env->CallObjectMethod(activity, m));
-        const char* chars = env->GetStringUTFChars(s, nullptr);
-        std::string out(chars);
-        env->ReleaseStringUTFChars(s, chars);
-        return out;
+        if (Threw() || !s) return "";
+        std::u16string units(size_t(env->GetStringLength(s)), u'\0');
+        env->GetStringRegion(s, 0, jsize(units.size()), reinterpret_cast<jchar*>(units.data()));
+        return android_host_text::ToUtf8(units);
     }
     std::string TakeCalls() { return CallString("takeCalls"); }
     void AwaitVideos() {
+        TestFrame frame(env);
         env->CallVoidMethod(activity, env->GetMethodID(env->GetObjectClass(activity), "awaitVideos", "()V"));
-        ASSERT_FALSE(env->ExceptionCheck());
+        ASSERT_FALSE(Threw());
     }
     static bool Logged(const std::vector<std::string>& lines, const std::string& part) {
         for (const std::string& l : lines)
@@ -92,7 +165,10 @@ protected:
     }
 
     JNIEnv* env = nullptr;
-    jobject activity = nullptr;
+    jobject activity = nullptr;  // a global reference
+
+private:
+    std::vector<jobject> globals_;
 };
 
 }  // namespace
@@ -106,8 +182,8 @@ TEST_F(AndroidHostTest, EveryCallReachesTheActivityWithItsArgumentsAndAnswers) {
     c.contactAddress = "help@quorbel.example 客服 \U0001F004";
 
     SetChannel("vivo-测试");
-    env->SetBooleanField(activity, Field("reward", "Z"), JNI_FALSE);
-    env->SetIntField(activity, Field("age", "I"), 12);
+    SetBool("reward", false);
+    SetInt("age", 12);
     EXPECT_EQ(c.getChannel(), "vivo-测试");
     EXPECT_EQ(c.sChannel, "vivo-测试");
     EXPECT_FALSE(c.getReward());
@@ -123,7 +199,7 @@ TEST_F(AndroidHostTest, EveryCallReachesTheActivityWithItsArgumentsAndAnswers) {
     EXPECT_FALSE(c.quitRequested) << "on a phone the activity decides about exiting";
     EXPECT_EQ(TakeCalls(),
               "getChannel\ngetReward\ngetAge\nchangeState(7)\nchangeState(-3)\ndestroyBanner\nexit\n"
-              "clickYS\nmoreGame\nopenDialog(客服邮箱,help@quorbel.example 客服 \xED\xA0\xBC\xED\xB0\x84)");
+              "clickYS\nmoreGame\nopenDialog(客服邮箱,help@quorbel.example 客服 \U0001F004)");
     // The dialog's text arrives as the characters it is, the one beyond 16 bits included.
     EXPECT_EQ(CallString("lastDialogCodePoints"),
               "68 65 6c 70 40 71 75 6f 72 62 65 6c 2e 65 78 61 6d 70 6c 65 20 5ba2 670d 20 1f004");
@@ -156,7 +232,7 @@ TEST_F(AndroidHostTest, AWatchedVideoFromAJavaThreadIsGrantedOnTheGameThreadAtTh
     EXPECT_EQ(granted, 1) << "one success grants once";
 
     // A skipped video reports nothing, and nothing is granted.
-    env->SetBooleanField(activity, Field("videoWatched", "Z"), JNI_FALSE);
+    SetBool("videoWatched", false);
     Constant::instance().openVideo([&] { ++granted; });
     AwaitVideos();
     scene.app.RunFor(0.5);
@@ -172,7 +248,7 @@ TEST_F(AndroidHostTest, AThrowingHostMethodIsLoggedAndCountsAsNoAnswer) {
     c.contactAddress = "";
     SetChannel("oppo");
     EXPECT_EQ(c.getChannel(), "oppo");
-    env->SetIntField(activity, Field("age", "I"), 16);
+    SetInt("age", 16);
     EXPECT_EQ(c.getAge(), 16);
     for (const char* m : {"getChannel", "getAge", "getReward", "openVideo", "changeState", "openDialog"})
         Throwing(m);
@@ -199,6 +275,41 @@ TEST_F(AndroidHostTest, AThrowingHostMethodIsLoggedAndCountsAsNoAnswer) {
     c.destroyBanner();
     EXPECT_EQ(TakeCalls(), "getChannel\ngetAge\ngetChannel\ngetAge\ngetReward\nopenVideo\nchangeState(4)\n"
                            "openDialog(客服邮箱,)\ndestroyBanner");
+}
+
+// The game's thread never returns to Java: a host call that left a local reference behind would
+// keep it for the life of the process. Every call, answered and throwing, runs many times inside
+// one small frame of the caller's; a reference left behind overflows it, which -Xcheck:jni
+// reports (and TearDown fails on).
+TEST_F(AndroidHostTest, HostCallsLeaveNoLocalReferenceBehind) {
+    AndroidHost host(env, activity);
+    SetBool("videoWatched", false);
+    auto callEveryMethod = [&] {
+        host.getChannel();
+        host.getReward();
+        host.getAge();
+        host.openVideo();
+        host.changeState(3);
+        host.destroyBanner();
+        host.exit();
+        host.clickYS();
+        host.moreGame();
+        host.openDialog("客服邮箱", "help@quorbel.example \U0001F004");
+        host.vibrate();
+    };
+    for (bool throwing : {false, true}) {
+        SCOPED_TRACE(throwing ? "throwing" : "answering");
+        if (throwing)
+            for (const char* m : {"getChannel", "getReward", "getAge", "openVideo", "changeState", "destroyBanner",
+                                  "exit", "clickYS", "moreGame", "openDialog", "vibrate"})
+                Throwing(m);
+        ASSERT_EQ(env->PushLocalFrame(16), 0);
+        for (int i = 0; i < 300; ++i) callEveryMethod();
+        env->PopLocalFrame(nullptr);
+        EXPECT_EQ(TakeJvmOutput().substr(0, 400), "");
+        TakeCalls();
+        platform::Log::Drain();
+    }
 }
 
 TEST_F(AndroidHostTest, AnActivityWithoutAMethodSaysSoOnceAndCarriesOn) {

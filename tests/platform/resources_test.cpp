@@ -1,11 +1,12 @@
 // Tests of resource lookup by name under the data folder, the names it refuses, the folder
-// listing and how the data folder is found.
+// listing, how the data folder is found, and the fonts found under it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/font_files.h"
 #include "platform/core/resources.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,29 @@ TEST_F(ResourcesTest, DataFolderIsFoundNextToTheExecutable) {
     fs::create_directories(installed);
     EXPECT_EQ(fs::path(platform::ResolveDataDir("", bin.string())), installed);
     EXPECT_FALSE(platform::ExecutableDir().empty());
+}
+
+TEST_F(ResourcesTest, FontsComeFromTheDataFolderElseFromTheSystem) {
+    // A root that packages no font (the desktop's data folder): every one is the system's, and
+    // is installed there. The default root is the game's data folder, which packages none.
+    const platform::FontFiles system = platform::FindFonts(data_.string());
+    for (const std::string& path : {system.ui, system.tileFaces, system.icons}) {
+        EXPECT_TRUE(fs::path(path).is_absolute()) << path;
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+        EXPECT_EQ(path.find(data_.string()), std::string::npos) << path;
+    }
+    const platform::FontFiles fallback = platform::FindFonts("");
+    EXPECT_EQ(fallback.ui, system.ui);
+    EXPECT_EQ(fallback.icons, system.icons);
+
+    // A packaged font (the phone's) wins, each on its own; a folder of the font's name does not.
+    Write(data_ / "fonts" / "wqy-microhei.ttc", "ui");
+    Write(data_ / "fonts" / "materialdesignicons-webfont.ttf", "icons");
+    fs::create_directories(data_ / "fonts" / "Symbola_hint.ttf");
+    const platform::FontFiles packaged = platform::FindFonts(data_.string());
+    EXPECT_EQ(packaged.ui, (data_ / "fonts" / "wqy-microhei.ttc").string());
+    EXPECT_EQ(packaged.icons, (data_ / "fonts" / "materialdesignicons-webfont.ttf").string());
+    EXPECT_EQ(packaged.tileFaces, system.tileFaces);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/font_files.h"
 #include "platform/render/face_atlas.h"
 #include "platform/render/text.h"
 
@@ -52,9 +53,10 @@ TEST(GlyphCoverage, EveryShownCharacterHasAGlyph) {
     FT_Library lib = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     std::vector<FT_Face> faces;
-    for (const char* path : {platform::render::kUiFontPath, platform::render::kFaceFontPath}) {
+    const platform::FontFiles fonts = platform::FindFonts("");
+    for (const std::string& path : {fonts.ui, fonts.tileFaces}) {
         FT_Face f = nullptr;
-        ASSERT_EQ(FT_New_Face(lib, path, 0, &f), 0) << path;
+        ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &f), 0) << path;
         faces.push_back(f);
     }
     std::set<char32_t> missing;

@@ -11,9 +11,12 @@
 #include "platform/render/widget_draw.h"
 #include "platform/widgets/widget_loader.h"
 
+// The icon font package's stylesheet, which names every glyph.
+constexpr const char* kIconCssPath = "/usr/share/fonts-materialdesignicons-webfont/css/materialdesignicons.css";
+
 TEST(Icons, TableMatchesTheFontsOwnNames) {
-    const std::string text = FileText(platform::kIconCssPath);
-    if (text.empty()) GTEST_SKIP() << "icon font stylesheet not installed: " << platform::kIconCssPath;
+    const std::string text = FileText(kIconCssPath);
+    if (text.empty()) GTEST_SKIP() << "icon font stylesheet not installed: " << kIconCssPath;
     for (const platform::IconEntry& e : platform::IconTable()) {
         std::smatch m;
         const std::regex rule("\\.mdi-" + std::string(e.name) + ":before \\{\\s*content: \"\\\\([0-9A-F]+)\"");

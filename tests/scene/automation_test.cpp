@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "program_command.h"
 #include "scene/main_scene.h"
 
 using Json = Automation::Json;
@@ -143,7 +144,7 @@ int RunBinary(const std::string& args, const std::string& input, std::string& ou
                      ("quorbel_automation_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in.txt") << input;
-    const std::string cmd = std::string("'") + QUORBEL_BINARY + "' " + args + " --save-dir '" +
+    const std::string cmd = GameCommand() + " " + args + " --save-dir '" +
                             (dir / "save").string() + "' < '" + (dir / "in.txt").string() + "' > '" +
                             (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());

@@ -15,6 +15,7 @@
 #include "board/tile_groups.h"
 #include "game/level_data.h"
 #include "platform/widgets/widget_loader.h"
+#include "program_command.h"
 #include "scene/scene_data.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ TEST(DataLoaderErrors, TheGameExitsWithStatusOneNamingTheFile) {
         fs::copy(QUORBEL_SOURCE_DIR "/data", tmp / "data", fs::copy_options::recursive);
         std::ofstream(tmp / "data" / file, std::ios::trunc) << text;
         const auto started = std::chrono::steady_clock::now();
-        const std::string cmd = std::string("timeout 20 '") + QUORBEL_BINARY + "' --headless --automate --data-dir '" +
+        const std::string cmd = "timeout 20 " + GameCommand() + " --headless --automate --data-dir '" +
                                 (tmp / "data").string() + "' --save-dir '" + (tmp / "save").string() + "' </dev/null >/dev/null 2>'" +
                                 (tmp / "err").string() + "'";
         const int status = std::system(cmd.c_str());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "file_text.h"
+#include "program_command.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ protected:
 
     Session Start(const std::string& env, const std::string& input, const std::string& flags = "") {
         std::ofstream(dir_ / "in.txt") << input;
-        const std::string cmd = env + " '" + std::string(QUORBEL_BINARY) + "' " + flags + " --automate --save-dir '" +
+        const std::string cmd = env + " " + GameCommand() + " " + flags + " --automate --save-dir '" +
                                 (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
                                 (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
@@ -111,9 +112,7 @@ TEST_F(WindowedBinary, WithoutADisplayOneClearLineAndAFailingExit) {
 
 TEST_F(WindowedBinary, AHeadlessSessionSaysScreenshotsNeedAWindow) {
     std::ofstream(dir_ / "in.txt") << Cmd((dir_ / "a.png").string());
-    std::string cmd = "'";
-    cmd += QUORBEL_BINARY;
-    cmd += "' --headless --automate --save-dir '" +
+    const std::string cmd = GameCommand() + " --headless --automate --save-dir '" +
                             (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
                             (dir_ / "out.txt").string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

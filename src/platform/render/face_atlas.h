@@ -23,7 +23,4 @@ glm::vec4 FaceInk(int faceId);
 // Rasterises the faces from the font file; throws std::runtime_error if the font cannot be read.
 FaceAtlasImage BuildFaceAtlas(const std::string& fontPath, int cellW = 128, int cellH = 168);
 
-inline constexpr const char* kFaceFontPath =
-    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
-
 }  // namespace platform::render

@@ -97,7 +97,7 @@ void main() {
 )";
 }  // namespace
 
-OverlayRenderer::OverlayRenderer() {
+OverlayRenderer::OverlayRenderer(const platform::FontFiles& fonts) {
     for (int p = 0; p < kProgramCount; ++p)
         programs_[size_t(p)].Build(kVertex, "#define PROGRAM " + std::to_string(p) + "\n" + kFragment);
     glGenVertexArrays(1, &vao_);
@@ -113,7 +113,7 @@ OverlayRenderer::OverlayRenderer() {
     const unsigned char white[4] = {255, 255, 255, 255};
     CreateTexture(1, 1, white);
     white_ = textures_.front();
-    text_ = std::make_unique<TextAtlas>();
+    text_ = std::make_unique<TextAtlas>(fonts);
 }
 
 OverlayRenderer::~OverlayRenderer() {

@@ -16,7 +16,8 @@ namespace platform::render {
 
 class OverlayRenderer {
 public:
-    OverlayRenderer();  // throws std::runtime_error when a shader or the UI font fails
+    // Throws std::runtime_error when a shader or the UI font fails.
+    explicit OverlayRenderer(const platform::FontFiles& fonts);
     ~OverlayRenderer();
     OverlayRenderer(const OverlayRenderer&) = delete;
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/font_files.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlay_renderer.h"
 #include "platform/render/scene_renderer.h"
@@ -40,7 +41,8 @@ bool IsSoftwareRenderer() {
 }
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, int msaaSamples) {
+std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, int msaaSamples,
+                                           const std::string& resourceRoot) {
     std::unique_ptr<Renderer> r(new Renderer(window));
     try {
         GLint maxSamples = 0;
@@ -51,10 +53,11 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error, i
         // costs milliseconds: the frame is composed in the window itself, and the 3D pass's size
         // follows its cost; the 3D pass saves texels and triangles there too (scene_renderer.h).
         r->composeInWindow_ = r->samples_ == 0 && IsSoftwareRenderer();
-        r->scene_ = std::make_unique<SceneRenderer>(r->composeInWindow_);
+        const platform::FontFiles fonts = platform::FindFonts(resourceRoot);
+        r->scene_ = std::make_unique<SceneRenderer>(fonts.tileFaces, r->composeInWindow_);
         r->scene_->SetKeepRepeatedFrames(r->composeInWindow_);
         r->scaleControl_ = RenderScaleController(r->composeInWindow_);
-        r->overlay_ = std::make_unique<OverlayRenderer>();
+        r->overlay_ = std::make_unique<OverlayRenderer>(fonts);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;

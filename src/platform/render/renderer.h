@@ -32,8 +32,10 @@ class OverlayRenderer;
 class Renderer {
 public:
     // Null with the reason in *error when shaders, fonts or targets cannot be made.
-    // msaaSamples -1 chooses by the GPU: none on a software renderer, 4 elsewhere.
-    static std::unique_ptr<Renderer> Create(Window& window, std::string* error, int msaaSamples = -1);
+    // msaaSamples -1 chooses by the GPU: none on a software renderer, 4 elsewhere. The fonts are
+    // found under resourceRoot (empty: the default data folder; font_files.h).
+    static std::unique_ptr<Renderer> Create(Window& window, std::string* error, int msaaSamples = -1,
+                                            const std::string& resourceRoot = "");
     int Samples() const { return samples_; }
     ~Renderer();
     Renderer(const Renderer&) = delete;

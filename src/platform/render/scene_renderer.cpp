@@ -87,7 +87,7 @@ Shader& SceneRenderer::LitFor(int material) {
     return *p;
 }
 
-SceneRenderer::SceneRenderer(bool cpuRasterised)
+SceneRenderer::SceneRenderer(std::string faceFont, bool cpuRasterised)
     : cpuRasterised_(cpuRasterised), shadowSize_(cpuRasterised ? 512 : 1024) {
     // The tile program is the one every table frame needs: compile it now, so a shader error
     // shows at start; the others follow on first use.
@@ -120,7 +120,7 @@ SceneRenderer::SceneRenderer(bool cpuRasterised)
 
     // Drawing the tile faces with FreeType takes longer than the rest of start-up: it runs on a
     // worker while the loading screen shows, and is uploaded when a frame first shows a tile.
-    faceJob_ = std::async(std::launch::async, [] { return BuildFaceAtlas(kFaceFontPath); });
+    faceJob_ = std::async(std::launch::async, [font = std::move(faceFont)] { return BuildFaceAtlas(font); });
     glGenTextures(1, &faceTex_);
 
     // Value noise for the cloth, wood and brushed metal: one random byte per texel, filtered

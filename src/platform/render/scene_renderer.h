@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/render/face_atlas.h"
@@ -23,8 +24,8 @@ public:
     // Throws std::runtime_error when a shader fails. Where the CPU rasterises (cpuRasterised),
     // each triangle and texel is paid for by the CPU: the shadow map has a quarter of the texels,
     // tiles small on screen are drawn from a lighter mesh, and the materials leave out detail
-    // finer than a pixel of the (often reduced) pass.
-    explicit SceneRenderer(bool cpuRasterised = false);
+    // finer than a pixel of the (often reduced) pass. The tile faces come from faceFont.
+    explicit SceneRenderer(std::string faceFont, bool cpuRasterised = false);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;

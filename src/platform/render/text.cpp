@@ -49,15 +49,15 @@ struct TextAtlas::Impl {
     FT_Face icons = nullptr;     // the icon font, asked first for its private-use code points
 };
 
-TextAtlas::TextAtlas() : ft_(std::make_unique<Impl>()) {
+TextAtlas::TextAtlas(const platform::FontFiles& fonts) : ft_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&ft_->lib)) throw std::runtime_error("FreeType init failed");
-    for (const char* path : {kUiFontPath, kFaceFontPath}) {
+    for (const std::string* path : {&fonts.ui, &fonts.tileFaces}) {
         FT_Face f = nullptr;
-        if (FT_New_Face(ft_->lib, path, 0, &f) == 0) ft_->faces.push_back(f);
+        if (FT_New_Face(ft_->lib, path->c_str(), 0, &f) == 0) ft_->faces.push_back(f);
     }
-    if (ft_->faces.empty()) throw std::runtime_error(std::string("cannot open UI font ") + kUiFontPath);
+    if (ft_->faces.empty()) throw std::runtime_error("cannot open UI font " + fonts.ui);
     // Without the icon font the icons fall back to the other faces (blank boxes), never a failure.
-    if (FT_New_Face(ft_->lib, platform::kIconFontPath, 0, &ft_->icons) != 0) ft_->icons = nullptr;
+    if (FT_New_Face(ft_->lib, fonts.icons.c_str(), 0, &ft_->icons) != 0) ft_->icons = nullptr;
     glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/font_files.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl.h"
 
@@ -30,7 +31,7 @@ struct GlyphQuad {
 
 class TextAtlas {
 public:
-    TextAtlas();  // throws std::runtime_error when no font can be opened
+    explicit TextAtlas(const platform::FontFiles& fonts);  // throws std::runtime_error when no font can be opened
     ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
@@ -57,7 +58,5 @@ private:
     int resets_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;
 };
-
-inline constexpr const char* kUiFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 }  // namespace platform::render

@@ -52,17 +52,17 @@ struct TextMetrics::Impl {
     std::unordered_map<uint64_t, float> advances;
 };
 
-TextMetrics::TextMetrics() : ft_(std::make_unique<Impl>()) {
+TextMetrics::TextMetrics(const platform::FontFiles& fonts) : ft_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&ft_->lib)) throw std::runtime_error("FreeType init failed");
-    for (const char* path : {kUiFontPath, kFaceFontPath}) {
+    for (const std::string* path : {&fonts.ui, &fonts.tileFaces}) {
         FT_Face f = nullptr;
-        if (FT_New_Face(ft_->lib, path, 0, &f) == 0) ft_->faces.push_back(f);
+        if (FT_New_Face(ft_->lib, path->c_str(), 0, &f) == 0) ft_->faces.push_back(f);
     }
     if (ft_->faces.empty()) {
         FT_Done_FreeType(ft_->lib);
-        throw std::runtime_error(std::string("cannot open UI font ") + kUiFontPath);
+        throw std::runtime_error("cannot open UI font " + fonts.ui);
     }
-    if (FT_New_Face(ft_->lib, platform::kIconFontPath, 0, &ft_->icons) != 0) ft_->icons = nullptr;
+    if (FT_New_Face(ft_->lib, fonts.icons.c_str(), 0, &ft_->icons) != 0) ft_->icons = nullptr;
 }
 
 TextMetrics::~TextMetrics() {

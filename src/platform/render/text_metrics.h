@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/font_files.h"
+
 namespace platform::render {
 
 struct TextLine {
@@ -22,7 +24,8 @@ inline constexpr float kLineHeight = 1.25f;
 
 class TextMetrics {
 public:
-    TextMetrics();  // throws std::runtime_error when no font can be opened
+    // Throws std::runtime_error when no font can be opened.
+    explicit TextMetrics(const platform::FontFiles& fonts = platform::FindFonts(""));
     ~TextMetrics();
     TextMetrics(const TextMetrics&) = delete;
     TextMetrics& operator=(const TextMetrics&) = delete;

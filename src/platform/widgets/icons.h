@@ -8,12 +8,6 @@
 
 namespace platform {
 
-inline constexpr const char* kIconFontPath =
-    "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
-// The font's stylesheet, which names every glyph; the icon test checks our table against it.
-inline constexpr const char* kIconCssPath =
-    "/usr/share/fonts-materialdesignicons-webfont/css/materialdesignicons.css";
-
 // The glyph of a named icon as UTF-8 ("" for a name the game does not use).
 std::string IconGlyph(std::string_view name);
 
