@@ -1,13 +1,16 @@
 // One windowed frame of the real game on each screen a player spends time on (the menu, a dealt
 // level 1, a settled deal of 120 groups, the arcade round as it plays; level 1 and the 120 groups
-// also while a quick player picks tiles, so the table moves), under the offscreen
+// also while a quick player picks tiles, so the table moves; level 1 settled under the settings
+// popup, a still screen like the menu), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
 // (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
 // and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
 // benchmark's own time); the submission through the driver (with the swap); the triangles
 // rasterised, the draw calls, the 3D pass's scale (below 1 where a software renderer cannot
 // draw it at full size in time), and the process's peak memory while the screen was set up and
-// shown.
+// shown. A still screen is neither drawn nor swapped: `frame_cpu_med_ms` (the whole frame's CPU
+// time, every thread of the process, the driver's included) is what it costs, and `drawn` the
+// share of frames that were drawn.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -34,7 +37,7 @@
 
 namespace {
 
-enum class Screen { Menu, LevelOne, Groups120, Arcade, LevelOnePlayed, Groups120Played };
+enum class Screen { Menu, LevelOne, Groups120, Arcade, LevelOnePlayed, Groups120Played, LevelOnePaused };
 
 bool Played(Screen s) { return s == Screen::LevelOnePlayed || s == Screen::Groups120Played; }
 
@@ -128,6 +131,7 @@ struct Stage {
             case Screen::Groups120:
             case Screen::LevelOnePlayed:
             case Screen::Groups120Played:
+            case Screen::LevelOnePaused:
                 Run(3.0);
                 game.mode = GAME_MODE::LEVEL;
                 game.Game_Ready(false, false, false);
@@ -135,6 +139,16 @@ struct Stage {
                 Click("RuleClose");
                 if (screen == Screen::LevelOne || screen == Screen::LevelOnePlayed) {
                     Run(6.0);
+                    break;
+                }
+                if (screen == Screen::LevelOnePaused) {
+                    if (!RunUntilAsleep(kSettleCapSeconds)) {
+                        error = "level 1 was still awake " + std::to_string(int(kSettleCapSeconds)) + " s after the deal";
+                        scene.reset();
+                        return false;
+                    }
+                    Click("Setting");  // pauses play under the settings popup
+                    Run(7.0);          // the combo meter drains its 6 s and rests
                     break;
                 }
                 Run(0.5);
@@ -172,11 +186,14 @@ double Ms(std::chrono::steady_clock::duration d) {
 
 // CPU time of the calling thread: on a shared machine it leaves out the time other processes
 // held the core.
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// Every thread of the process: a software renderer rasterises on threads of its own.
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Nearest rank: p 0.5 of 120 values is the 61st smallest, p 0.99 the 119th.
 double Percentile(std::vector<double> v, double p) {
@@ -215,12 +232,15 @@ void BM_WindowedScreen(benchmark::State& state) {
         s.view->Render(SourcesOf(*s.scene));
     }
     double game = 0, submit = 0;
-    std::vector<double> gameCpu, frames;
+    std::vector<double> gameCpu, frames, frameCpu;
     gameCpu.reserve(size_t(state.max_iterations));
     frames.reserve(size_t(state.max_iterations));
+    frameCpu.reserve(size_t(state.max_iterations));
+    const uint64_t skippedBefore = s.view->FramesSkipped();
     for (auto _ : state) {
         if (s.player) s.player->BeforeFrame(*s.scene);
         const auto t0 = Clock::now();
+        const double p0 = ProcessCpuMs();
         const double c0 = ThreadCpuMs();
         s.scene->app.Frame();
         s.view->Prepare(SourcesOf(*s.scene));
@@ -233,6 +253,7 @@ void BM_WindowedScreen(benchmark::State& state) {
         submit += Ms(t2 - t1);
         gameCpu.push_back(c1 - c0);
         frames.push_back(Ms(Clock::now() - t0));
+        frameCpu.push_back(ProcessCpuMs() - p0);
     }
     const double n = double(state.iterations());
     const auto& st = r.Stats();
@@ -245,6 +266,8 @@ void BM_WindowedScreen(benchmark::State& state) {
     state.counters["submit_ms"] = submit / n;
     state.counters["frame_med_ms"] = Percentile(frames, 0.5);  // the whole frame, wall time
     state.counters["frame_p99_ms"] = Percentile(frames, 0.99);
+    state.counters["frame_cpu_med_ms"] = Percentile(frameCpu, 0.5);  // every thread, driver included
+    state.counters["drawn"] = 1.0 - double(s.view->FramesSkipped() - skippedBefore) / n;
     state.counters["peak_rss_mb"] = PeakRssMb();
     if (screen == Screen::Groups120 || screen == Screen::Groups120Played)
         state.counters["settled_after_s"] = s.settledAfter;
@@ -265,6 +288,7 @@ BENCHMARK(BM_WindowedScreen)
     ->Arg(int(Screen::Arcade))
     ->Arg(int(Screen::LevelOnePlayed))
     ->Arg(int(Screen::Groups120Played))
+    ->Arg(int(Screen::LevelOnePaused))
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

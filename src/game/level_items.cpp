@@ -62,10 +62,22 @@ LevelItem::~LevelItem() {
 void LevelItem::Play(const std::string& clip) {
     const bool again = clip == animation;
     animation = clip;
-    if (again || !tweens) return;
+    if (!tweens) return;
+    if (again) {
+        // A refresh while it pulses keeps the pulse running; one at rest pulses again.
+        if (clip == "LevelItem_Highlight" && pulsesLeft_ == 0) {
+            pulsesLeft_ = kPulseLoops;
+            Pulse();
+        }
+        return;
+    }
     tweens->Kill(this);
+    pulsesLeft_ = 0;
     if (button) button->scale = glm::vec2(1.0f);
-    if (clip == "LevelItem_Highlight") Pulse();
+    if (clip == "LevelItem_Highlight") {
+        pulsesLeft_ = kPulseLoops;
+        Pulse();
+    }
 }
 
 void LevelItem::Pulse() {
@@ -76,7 +88,9 @@ void LevelItem::Pulse() {
           })
         .Owner(this)
         .Unscaled()
-        .OnComplete([this] { Pulse(); });
+        .OnComplete([this] {
+            if (--pulsesLeft_ > 0) Pulse();
+        });
 }
 
 void LevelItem::Update_State(int level) {

@@ -38,8 +38,10 @@ public:
     platform::ImageWidget* img_BoxReward = nullptr;
     platform::Widget* obj_Lock = nullptr;  // the lock badge of a locked level (optional)
     std::string animation;  // the clip played last ("LevelItem_Normal", "LevelItem_Highlight")
-    // "LevelItem_Highlight" is a gentle pulse of the button's scale, one loop a second.
+    // "LevelItem_Highlight" is a gentle pulse of the button's scale, one loop a second, three
+    // times each time the map is refreshed; then the button rests (a still menu is not redrawn).
     static constexpr float kPulseSeconds = 1.0f, kPulseScale = 0.08f;
+    static constexpr int kPulseLoops = 3;
     platform::Tweens* tweens = nullptr;  // where the pulse runs; none = no animation
 
     LevelItem() = default;
@@ -58,6 +60,7 @@ public:
 
 private:
     void Play(const std::string& clip);
+    int pulsesLeft_ = 0;
     void Pulse();
     int level_Index = 1;
     bool level_Reward = false;

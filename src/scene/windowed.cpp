@@ -130,6 +130,11 @@ bool WindowedView::PumpEvents(platform::Input* input, platform::Lifecycle* lifec
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
         if (lifecycle) lifecycle->HandleSdlEvent(e);
+        // A window shown again, uncovered or resized may have lost the picture it kept.
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE &&
+            e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            renderer_->Invalidate();
         if (!input) continue;
         // Mouse and finger positions are window points: map them onto the canvas the last
         // frame showed (the screen fit's, which follows every resize).
@@ -151,9 +156,16 @@ void WindowedView::Prepare(const WindowedSources& sources) {
     sceneHidden_ = list_.CoversCanvas();
     if (sceneHidden_) frame_.instances.clear();
     else BuildSceneFrame(sources, frame_);
+    repeats_ = renderer_->Repeats(sceneHidden_ ? nullptr : &frame_, list_);
 }
 
 void WindowedView::Present() {
+    skipped_ = repeats_;
+    repeats_ = false;
+    if (skipped_) {
+        ++framesSkipped_;
+        return;
+    }
     renderer_->SetCanvasSize(list_.canvasSize);
     renderer_->BeginFrame();
     if (!sceneHidden_) renderer_->DrawScene(frame_);
@@ -176,6 +188,7 @@ void RegisterWindowedAutomation(MainScene& scene, WindowedView& view) {
         // Show the state as it is now (a command may have changed it since the last frame), and
         // keep the picture past the swap.
         view.Renderer().KeepPicture();
+        view.Invalidate();
         view.Render(SourcesOf(scene));
         if (std::string bad = view.SaveScreenshot(path); !bad.empty()) return Automation::Fail(bad);
         return {{"path", path}};
@@ -287,8 +300,9 @@ int RunWindowed(const LaunchOptions& options) {
         const uint64_t now = SDL_GetPerformanceCounter();
         scene.app.Frame(double(now - last) / freq);
         last = now;
-        if (!vsync) {
-            // Without vsync (some drivers, the offscreen one) hold the frame to about 60 a second.
+        if (!vsync || view->LastSkipped()) {
+            // Without vsync (some drivers, the offscreen one, a frame not swapped because it
+            // repeats) hold the frame to about 60 a second.
             const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
             if (spent < platform::App::kFrameSeconds) SDL_Delay(Uint32((platform::App::kFrameSeconds - spent) * 1000.0));
         }

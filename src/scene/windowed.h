@@ -54,8 +54,13 @@ public:
     // The game's side of a frame: the overlay's and the 3D scene's submissions (no GL). The 3D
     // scene is left out while a screen's own backdrop hides it.
     void Prepare(const WindowedSources& sources);
-    // Hands the prepared frame to the GPU and shows it.
+    // Hands the prepared frame to the GPU and shows it; a frame that shows exactly what the
+    // window shows already is neither drawn nor swapped (a still screen costs next to nothing).
     void Present();
+    // Whether the last Present left the window's picture as it was.
+    bool LastSkipped() const { return skipped_; }
+    // The next frame is drawn whatever it shows.
+    void Invalidate() { renderer_->Invalidate(); }
     // The last frame shown, to a new PNG file; "" or why not. Ask the renderer to keep the
     // picture (Renderer().KeepPicture()) before the frame: a software renderer composes it in
     // the window, whose buffer the swap gives back to the system.
@@ -65,14 +70,16 @@ public:
     platform::render::Renderer& Renderer() { return *renderer_; }
     const platform::render::FrameStats& Stats() const { return renderer_->Stats(); }
     uint64_t FramesShown() const { return frames_; }
+    uint64_t FramesSkipped() const { return framesSkipped_; }
 
 private:
     std::unique_ptr<platform::render::Window> window_;
     std::unique_ptr<platform::render::Renderer> renderer_;
     platform::render::SceneFrame frame_;
     platform::render::DrawList list_;
-    uint64_t frames_ = 0;
+    uint64_t frames_ = 0, framesSkipped_ = 0;
     bool sceneHidden_ = false;
+    bool repeats_ = false, skipped_ = false;
     bool quit_ = false;
 };
 

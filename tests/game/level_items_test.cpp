@@ -148,4 +148,13 @@ TEST_F(LevelMapTest, TheNextLevelPulsesAndLockedOnesShowALock) {
     EXPECT_EQ(Button(3).button->scale, glm::vec2(1.0f)) << "won levels stand still";
     EXPECT_GT(Button(4).button->scale.x, 1.05f) << "half-way through its swell";
     EXPECT_FALSE(Button(4).obj_Lock->ActiveSelf());
+
+    // Three loops, then it rests until the map is refreshed again.
+    app.RunFor(LevelItem::kPulseLoops * LevelItem::kPulseSeconds);
+    EXPECT_EQ(Button(4).button->scale, glm::vec2(1.0f)) << "at rest after three loops";
+    app.RunFor(2.0);
+    EXPECT_EQ(Button(4).button->scale, glm::vec2(1.0f)) << "and stays still";
+    map.Update_State();
+    app.RunFor(0.5);
+    EXPECT_GT(Button(4).button->scale.x, 1.05f) << "a refresh pulses it again";
 }

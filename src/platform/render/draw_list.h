@@ -15,6 +15,7 @@ inline constexpr glm::vec2 kCanvasSize{kCanvasWidth, kCanvasHeight};
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 enum class FillMethod : uint8_t {
@@ -46,6 +47,7 @@ struct DrawCommand {
     Align alignX = Align::Center;
     Align alignY = Align::Center;
     bool wrap = true;           // break lines to the box width
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {

@@ -110,6 +110,19 @@ void Renderer::EnsureTarget(int w, int h) {
     targetH_ = h;
 }
 
+bool Renderer::Repeats(const SceneFrame* scene, const DrawList& overlay) {
+    if (!shown_ || keepPicture_) return false;
+    int w = 0, h = 0;
+    window_.DrawableSize(w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != last_.w || h != last_.h || overlay.canvasSize != last_.canvas) return false;
+    if ((scene != nullptr) != last_.scene || (scene && !last_.sharp)) return false;
+    if (overlay.Commands() != last_.overlay) return false;
+    // Last: preparing the 3D frame is the costly part, and a Draw that follows uses it.
+    return !scene || scene_->SameAsLast(*scene, LetterboxCanvas(w, h, overlay.canvasSize));
+}
+
 void Renderer::BeginFrame() {
     window_.MakeCurrent();
     int w = 0, h = 0;
@@ -120,6 +133,10 @@ void Renderer::BeginFrame() {
     canvas_ = LetterboxCanvas(w, h, canvasSize_);
     stats_ = {};
     pictureKept_ = false;
+    drewScene_ = false;
+    last_.w = w;
+    last_.h = h;
+    last_.canvas = canvasSize_;
     glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -177,11 +194,14 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     stats_.sceneReused = scene_->LastReused();
     stillFrames_ = scene_->LastReused() ? stillFrames_ + 1 : 0;
     if (sharpen) atRest_ = true;
+    drewScene_ = true;
+    last_.sharp = scale >= 1.0f;
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     overlay_->Draw(list, canvas_);
+    last_.overlay = list.Commands();
     stats_.overlayDrawCalls += overlay_->LastDrawCalls();
     stats_.textAtlasResets = overlay_->Text().Resets();
 }
@@ -191,6 +211,8 @@ void Renderer::DrawOverlay(const DrawList& list) {
 // A single-sampled frame is already such a buffer and goes to the window in one copy; on a
 // software renderer the frame is composed in the window itself and nothing is left to copy.
 void Renderer::EndFrame() {
+    last_.scene = drewScene_;
+    shown_ = true;
     if (composeInWindow_) {
         if (keepPicture_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

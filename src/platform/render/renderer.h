@@ -41,6 +41,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Whether a frame of this 3D scene (null: none, a screen's backdrop hides it) and this overlay
+    // would show exactly the picture on screen now, so that it need not be drawn at all: the
+    // window keeps showing the last one. Never while the 3D pass waits to be drawn sharp again,
+    // a picture is to be kept, or the window or canvas changed size.
+    bool Repeats(const SceneFrame* scene, const DrawList& overlay);
+    // The next frame is drawn whatever it shows (the window's picture was lost or damaged).
+    void Invalidate() { shown_ = false; }
+
     void BeginFrame();
     void DrawScene(const SceneFrame& frame);
     void DrawOverlay(const DrawList& list);
@@ -101,6 +109,17 @@ private:
     Viewport canvas_;
     glm::vec2 canvasSize_{1080.0f, 1920.0f};
     FrameStats stats_;
+    // What the window shows now: its overlay, its size, its canvas and whether a 3D pass at full
+    // scale is under it.
+    struct Shown {
+        std::vector<DrawCommand> overlay;
+        int w = 0, h = 0;
+        glm::vec2 canvas{0.0f};
+        bool scene = false;
+        bool sharp = false;  // the 3D pass was drawn at full scale
+    } last_;
+    bool shown_ = false;
+    bool drewScene_ = false;
 };
 
 }  // namespace platform::render

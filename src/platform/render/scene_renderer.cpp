@@ -397,6 +397,12 @@ bool SceneRenderer::Repeats(const SceneFrame& frame, const Viewport& vp) {
     return keepFrames_ && haveLast_ && keptFilled_ && params_ == lastParams_ && upload_ == lastUpload_;
 }
 
+bool SceneRenderer::SameAsLast(const SceneFrame& frame, const Viewport& vp) {
+    prepared_ = Prepare(frame, vp);
+    preparedVp_ = vp;
+    return drawnOnce_ && params_ == lastParams_ && upload_ == lastUpload_;
+}
+
 void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint target) {
     // Asked just before whether the frame repeats, in the same viewport: it is prepared already.
     const bool ready = prepared_ && preparedVp_.x == vp.x && preparedVp_.y == vp.y && preparedVp_.w == vp.w &&
@@ -548,6 +554,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     lastParams_.swap(params_);
     lastUpload_.swap(upload_);
     haveLast_ = keepFrames_;
+    drawnOnce_ = true;
 }
 
 void SceneRenderer::KeepFrame(const Viewport& vp, GLuint target) {

@@ -42,6 +42,9 @@ public:
     // Whether Draw would show the kept copy for this frame (it is the same as the last one). A
     // Draw of the same frame right after, in the same viewport, uses the preparation made here.
     bool Repeats(const SceneFrame& frame, const Viewport& vp);
+    // Whether this frame shows exactly what the last Draw drew (on any renderer; a Draw of it
+    // right after, in the same viewport, uses the preparation made here).
+    bool SameAsLast(const SceneFrame& frame, const Viewport& vp);
     // Keeps the next drawn frame at once, not only once it repeats (a frame known to be still).
     void KeepNextFrame() { keepNext_ = keepFrames_; }
     // Whether the last Draw showed the kept copy (no draw calls, no triangles).
@@ -115,7 +118,7 @@ private:
     long long triangles_ = 0;
     // The frame before: its camera, light and look, and its instance records.
     std::vector<float> params_, lastParams_, lastUpload_;
-    bool haveLast_ = false, keepFrames_ = false, lastReused_ = false, keepNext_ = false;
+    bool haveLast_ = false, drawnOnce_ = false, keepFrames_ = false, lastReused_ = false, keepNext_ = false;
     int facesShown_ = 0;  // bumped when the tile faces arrive
     GLuint keptFbo_ = 0, keptColor_ = 0;  // the kept copy of a repeated frame
     int keptW_ = 0, keptH_ = 0;
