@@ -59,6 +59,8 @@ void TileBar::Check_Matching(TileItem* tile) {
     items.push_back(tile);
     TileMatch(items);
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_MatchFX(melds::MatchFX_Type(m.type), true);
+    // The board ends after the meld has paid its stars, so that a win books them with it.
+    if (TileMgr::Instance && TileMgr::Instance->tiles_All.empty()) End_Board();
     CheckSlotHand();
 }
 
@@ -81,8 +83,7 @@ void TileBar::TileMatch(const std::vector<TileItem*>& items) {
     Set_TilesPosition();
     if (GameMgr::Instance) GameMgr::Instance->Game_Vibration(false);
     TileMgr* board = TileMgr::Instance;
-    if (board && board->tiles_All.empty()) End_Board();
-    else if (board && !GuideMgr::Guiding && GameMgr::PropTile) board->Create_PropTile(false);
+    if (board && !board->tiles_All.empty() && !GuideMgr::Guiding && GameMgr::PropTile) board->Create_PropTile(false);
 }
 
 void TileBar::End_Board() {

@@ -56,6 +56,8 @@ public:
     float fov_Table = 0.0f;
     float fov_Arcade = 0.0f;
     float timer = 0;
+    // The stars a won deal booked: those landed and those still flying to the counter.
+    int dealStars = 0;
     float propTimer = 30;
     bool shaking = false;
     float shakeInterval = 10;

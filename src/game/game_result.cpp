@@ -1,11 +1,12 @@
 // GameMgr.Game_Result: books the end of a deal (next level unlocked, completed and level-box
-// counters, the challenge day) and opens the result popup, after 2 s of real time for a win
-// so that the last meld's animation plays first. A loss books nothing.
+// counters, the challenge day, the deal's stars) in one commit and opens the result popup, after
+// 2 s of real time for a win so that the last meld's animation plays first. A loss books nothing.
 #include "game/game_mgr.h"
 #include "platform/core/log.h"
 #include "progress/box_mgr.h"
 #include "progress/challenge_mgr.h"
 #include "progress/data_mgr.h"
+#include "ui/stars_item.h"
 #include "ui/canvas_mgr.h"
 
 void GameMgr::Game_Result(bool win, bool delay) {
@@ -24,6 +25,11 @@ void GameMgr::Game_Result(bool win, bool delay) {
             DataMgr::Completed_Count(DataMgr::Completed_Count() + 1);
             BoxMgr::LevelCount += 1;
         }
+        // The stars still flying land before the result shows; they are the deal's already, so
+        // quitting while the result waits keeps them.
+        dealStars = DataMgr::Game_Stars() + (stars ? stars->Owed() : 0);
+        BoxMgr::StarCount += dealStars;
+        DataMgr::TotalStars(DataMgr::TotalStars() + dealStars);
     }
     CanvasMgr* c = CanvasMgr::Instance;
     if (!c) return;

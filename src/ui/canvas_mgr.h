@@ -161,6 +161,8 @@ private:
     void BindButtons(platform::Widget& w);
     void Pulse(Widget* w);
     void Play_MatchCaption(Widget* fx);
+    // The stars a won deal booked, as the result shows them.
+    static int DealStars();
     void BonusGiftDraw();
     void OpenResultBox();
     void GrantArcadeReward();

@@ -1,5 +1,4 @@
-// The result popup: the win and loss pages, the stars added to the totals and the star box,
-// the reward box or the bonus-gift draw after 0.5 s, and the star multiplier's payment.
+// The result popup: the win and loss pages, the stars the win booked, the reward box or the bonus-gift draw after 0.5 s, and the star multiplier's payment.
 // GameMgr.Game_Result calls Show_Result; the button "MultiplierReward" pays the multiplier.
 #include "game/game_mgr.h"
 #include "game/level_mgr.h"
@@ -40,11 +39,8 @@ void CanvasMgr::Show_Result(bool win) {
     Show(result_Info.obj_ChallengeBtns, GameMgr::CompareMode(GAME_MODE::CHALLENGE));
     if (win) {
         SoundMgr::PlayOneShot(Clips::WIN);
-        // The stars (time bonus included) are booked once the result shows, in one commit.
-        DataMgr::Transaction paid;
-        const int stars = DataMgr::Game_Stars();
-        BoxMgr::StarCount += stars;
-        DataMgr::TotalStars(DataMgr::TotalStars() + stars);
+        // The stars were booked with the win (Game_Result); the page shows what was booked.
+        const int stars = DealStars();
         SetKeyText(result_Info.text_WinTitles, level ? "result_win_level" : "result_win_challenge");
         // Both offers sit on the win page at one place; the one of the mode being played shows.
         Show(result_Info.obj_LevelReward, level);
@@ -63,6 +59,10 @@ void CanvasMgr::Show_Result(bool win) {
     }
     Show_GamePopup(GAME_POPUP::RESULT, true);
     if (win) multiplier.SetMultiplier(true);
+}
+
+int CanvasMgr::DealStars() {
+    return GameMgr::Instance ? GameMgr::Instance->dealStars : DataMgr::Game_Stars();
 }
 
 void CanvasMgr::BonusGiftDraw() {
@@ -103,7 +103,7 @@ void CanvasMgr::MultiplierReward() {
     const int m = multiplier.currentBase;
     Show(result_Info.obj_LevelReward, false);
     Show(result_Info.obj_ChallengeReward, false);
-    const int stars = DataMgr::Game_Stars();
+    const int stars = DealStars();
     result_Info.text_Stars->text = XCount(m * stars);
     DataMgr::TotalStars(DataMgr::TotalStars() + stars * (m - 1));
     BoxMgr::StarCount += stars * (m - 1);

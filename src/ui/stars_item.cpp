@@ -23,6 +23,7 @@ void StarsItem::Setup(platform::App* app, std::vector<platform::Widget*> sprites
         app_->tweens.Kill(this);
     }
     app_ = app;
+    owed_ = 0;
     stars = std::move(sprites);
     target = targetWidget;
     positions.clear();
@@ -53,14 +54,20 @@ void StarsItem::Show_Stars(int count) {
         DataMgr::Game_Stars(DataMgr::Game_Stars() + count);
         return;
     }
+    owed_ += count;
     app_->routines.Start(this, "ShowCoroutine", ShowCoroutine(this, count));
+}
+
+void StarsItem::Credit(int count) {
+    owed_ = std::max(0, owed_ - count);
+    DataMgr::Game_Stars(DataMgr::Game_Stars() + count);
 }
 
 platform::Routine StarsItem::ShowCoroutine(StarsItem* self, int count) {
     const int n = static_cast<int>(self->stars.size());
     if (n < count + static_cast<int>(self->usedItems.size())) {
         platform::Log::Debug("使用的星星数量超出限制");
-        DataMgr::Game_Stars(DataMgr::Game_Stars() + count);
+        self->Credit(count);
         co_return;
     }
     std::vector<int> picked;
@@ -104,7 +111,7 @@ void StarItem::Show(glm::vec2 pos1, glm::vec2 pos2) {
                 .Owner(owner)
                 .OnComplete([owner, star] {
                     owner->RemoveItem(star);
-                    DataMgr::Game_Stars(DataMgr::Game_Stars() + 1);
+                    owner->Credit(1);
                     star->SetActive(false);
                 });
         });

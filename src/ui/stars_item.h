@@ -50,6 +50,9 @@ public:
 
     void Show_Stars(int count);
     void RemoveItem(platform::Widget* item);
+    // Stars paid by melds that have not reached the counter yet: a win books them with the
+    // ones already landed, so quitting while they fly loses none.
+    int Owed() const { return owed_; }
 
     // The sprite's offset from the widget's centre, as the layout places it.
     void SetLocal(platform::Widget* star, glm::vec2 local) const;
@@ -59,7 +62,10 @@ public:
     platform::App* App() const { return app_; }
 
 private:
+    friend class StarItem;
     static platform::Routine ShowCoroutine(StarsItem* self, int count);
+    void Credit(int count);
     platform::App* app_ = nullptr;
     glm::vec2 base_{0.0f};
+    int owed_ = 0;
 };

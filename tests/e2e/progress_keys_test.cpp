@@ -77,6 +77,10 @@ TEST(ProgressKeys, AWonFirstLevelWritesExactlyItsProgressAndARestartKeepsIt) {
         ASSERT_EQ(s.Click("RuleClose")["ok"], true);
         s.Step(1.0);
         ASSERT_TRUE(ClearTableByTaps(s));
+        // What a quit at the last meld would keep: the result has not shown yet and the last
+        // meld's stars are still flying, yet the whole win is booked.
+        ASSERT_FALSE(s.Popup("RESULT"));
+        const Json atTheWin = s.Prefs();
         s.Step(2.5);
         ASSERT_TRUE(s.Popup("RESULT")) << s.State().dump();
         s.Step(1.0);  // a box or the bonus-gift draw follows after 0.5 s
@@ -98,6 +102,7 @@ TEST(ProgressKeys, AWonFirstLevelWritesExactlyItsProgressAndARestartKeepsIt) {
         EXPECT_EQ(after["LevelUnlocks"], 2);
         EXPECT_EQ(after["CompletedCount"], 1);
         EXPECT_EQ(after["TotalStars"], stars);
+        EXPECT_EQ(atTheWin, after) << "the win, its stars and their box progress commit at the last meld";
         EXPECT_EQ(after.value("Level", 1), 1) << "the level played stays chosen until the menu";
 
         // One point spent from full: the period starts at the click and nobody has touched it since.

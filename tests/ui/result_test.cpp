@@ -9,11 +9,12 @@
 #include "ui/reward_mgr.h"
 #include "ui_fixture.h"
 
-TEST_F(UiFixture, AWinBooksAndShowsTheStarsAfterTwoSeconds) {
+TEST_F(UiFixture, AWinBooksItsStarsAtOnceAndShowsThemAfterTwoSeconds) {
     G().mode = GAME_MODE::LEVEL;
     DataMgr::Level(2);
     DataMgr::Level_Unlocks(2);
-    DataMgr::Game_Stars(12);
+    DataMgr::Game_Stars(9);
+    C().stars.Show_Stars(3);  // the last meld's stars, still on their way to the counter
     GameMgr::BoxReward = true;
     const int completed = DataMgr::Completed_Count();
     G().Game_Result(true, true);
@@ -21,11 +22,15 @@ TEST_F(UiFixture, AWinBooksAndShowsTheStarsAfterTwoSeconds) {
     EXPECT_EQ(DataMgr::Level_Unlocks(), 3);
     EXPECT_EQ(DataMgr::Completed_Count(), completed + 1);
     EXPECT_EQ(BoxMgr::LevelCount, 1);
+    // The stars commit with the win, the flying ones included: a quit now keeps them.
+    EXPECT_EQ(DataMgr::TotalStars(), 12);
+    EXPECT_EQ(BoxMgr::StarCount, 12);
     Step(1.9);
     EXPECT_FALSE(Open(GAME_POPUP::RESULT));
     Step(0.2);
     EXPECT_TRUE(Open(GAME_POPUP::RESULT));
-    EXPECT_EQ(DataMgr::TotalStars(), 12);
+    EXPECT_EQ(DataMgr::Game_Stars(), 12);
+    EXPECT_EQ(DataMgr::TotalStars(), 12) << "booked once, not again when the result shows";
     EXPECT_EQ(BoxMgr::StarCount, 12);
     EXPECT_EQ(C().result_Info.text_Stars->text, "x12");
     EXPECT_EQ(C().result_Info.text_WinTitles->text, "恭喜通关");
