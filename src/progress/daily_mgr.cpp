@@ -57,12 +57,11 @@ bool DailyMgr::DailyReward() {
 bool DailyMgr::ClaimedToday() const {
     if (std::find(data.dates.begin(), data.dates.end(), todayDate) != data.dates.end()) return true;
     if (data.dates.empty()) return false;
-    // A day before the last one claimed (the clock set back) is not offered: each calendar day
-    // pays once, and days cannot be claimed backwards. A last day that cannot be real (far
-    // ahead) does not hold the cycle back.
+    // A day at or before the last one claimed is never offered, whatever the clock says (set
+    // back a day or back to year 1): each calendar day pays once, and days cannot be claimed
+    // backwards. Only a damaged last day gives way.
     const std::string& last = data.dates.back();
-    auto lastDay = ParseTimestamp(last);
-    if (!lastDay || FarFromNow(*lastDay, Now())) return false;
+    if (!ParseTimestamp(last)) return false;
     return !DayAfter(todayDate, last);
 }
 

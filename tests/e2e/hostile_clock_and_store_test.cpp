@@ -37,8 +37,9 @@ struct HostileFixture : ::testing::Test {
     Json Ask(const Json& request) { return Json::parse(scene->automation.HandleLine(request.dump())); }
     void Step(double s) { Ask({{"cmd", "step"}, {"seconds", s}}); }
     // The game started again on the same save, `seconds` after now (a day is taken at start).
-    void Restart(int64_t seconds) {
-        const platform::DateTime now = scene->app.wall.Now(scene->app.clock.RealTime());
+    void Restart(int64_t seconds) { RestartAt(AddSeconds(scene->app.wall.Now(scene->app.clock.RealTime()), seconds)); }
+    // The game started again on the same save with the wall clock at `now`.
+    void RestartAt(const platform::DateTime& now) {
         store = platform::Prefs::InMemory();
         for (const auto& [key, value] : scene->prefs->All()) {
             if (const auto* i = std::get_if<int32_t>(&value)) store->SetInt(key, *i);
@@ -47,7 +48,7 @@ struct HostileFixture : ::testing::Test {
         scene.reset();
         LaunchOptions o;
         o.headless = o.automate = true;
-        o.now = AddSeconds(now, seconds);
+        o.now = now;
         scene = std::make_unique<MainScene>(o, std::move(store));
         ASSERT_EQ(scene->startError, "");
         Step(3.0);
@@ -85,8 +86,17 @@ TEST_F(HostileFixture, AClockSetBackAndForwardPaysNoDailyRewardTwice) {
             EXPECT_EQ(Props(), props);
         }
     }
+    // Clocks set back years: the last claimed day still holds.
+    const platform::DateTime claimedOn = scene->app.wall.Now(scene->app.clock.RealTime());
+    for (const char* back : {"2020/1/1 0:00:00", "2000/1/1 0:00:00", "1970/1/1 0:00:00", "1/1/1 0:00:00"}) {
+        SCOPED_TRACE(back);
+        RestartAt(*ParseTimestamp(back));
+        EXPECT_FALSE(DailyMgr::DailyReward());
+        scene->dailyMgr->GetDailyReward(false);
+        EXPECT_EQ(Props(), props);
+    }
     // A real new day, at the next start, still brings a new set and the next sign-in.
-    Restart(86400);
+    RestartAt(AddSeconds(claimedOn, 86400));
     EXPECT_TRUE(DailyMgr::DailyReward());
     scene->missionMgr->daily_Items[0].Clicked();
     scene->dailyMgr->GetDailyReward(false);
