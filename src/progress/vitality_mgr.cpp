@@ -2,6 +2,8 @@
 // Created by the scene; the start gates, the video top-up and the cheat panel use Vitality.
 #include "progress/vitality_mgr.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "progress/day_key.h"
 #include "ui/canvas_mgr.h"
@@ -38,16 +40,37 @@ platform::DateTime VitalityMgr::Now() const { return wall_.Now(frame_.RealTime()
 
 void VitalityMgr::Save() { platform::WriteRecord(prefs_, kKey, data); }
 
+void VitalityMgr::FollowClockMoves() {
+    const int64_t now = Now().ToSeconds();
+    const double real = frame_.RealTime();
+    auto last = ParseTimestamp(data.lastTimer);
+    if (last) {
+        int64_t start = last->ToSeconds();
+        if (lastLook_) {
+            // What the wall clock moved beyond the real time that passed: the clock was set.
+            const int64_t expected = lastLook_->wall + static_cast<int64_t>(real - lastLook_->real);
+            const int64_t jump = now - expected;
+            if (jump < 0) start += jump;
+            else if (jump > 0) start += std::min(jump, std::max<int64_t>(0, latestWall_ - expected));
+        }
+        start = std::min(start, now);  // never ahead of the clock
+        if (start != last->ToSeconds()) {
+            data.lastTimer = TimestampText(platform::DateTime::FromSeconds(start));
+            Save();
+        }
+    }
+    lastLook_ = Look{now, real};
+    latestWall_ = std::max(latestWall_, now);
+}
+
 void VitalityMgr::Start() {
+    FollowClockMoves();
     if (data.vitality > kCap - 1) return;
     const int64_t period = int64_t{PeriodMinutes()} * 60;
     while (GetSubMinutes() >= PeriodMinutes()) {
         Vitality(Vitality() + 1);
-        platform::DateTime last = *ParseTimestamp(data.lastTimer);
-        // Step toward now, so a clock set back also counts as time passed without the gap
-        // growing with every step (stepping forward past now would refill the meter at once).
-        bool forward = last.ToSeconds() <= Now().ToSeconds();
-        data.lastTimer = TimestampText(AddSeconds(last, forward ? period : -period));
+        // The unfinished part of a period carries over.
+        data.lastTimer = TimestampText(AddSeconds(*ParseTimestamp(data.lastTimer), period));
         if (data.vitality > kCap - 1) data.lastTimer = TimestampText(Now());
     }
     if (data.vitality <= kCap - 1) TimerCoroutine();
@@ -77,7 +100,8 @@ int VitalityMgr::GetSubMinutes() const {
     auto last = ParseTimestamp(data.lastTimer);
     // A clock moved far off while playing counts as no time at all, not as years.
     if (!last || FarFromNow(*last, Now())) return 0;
-    return static_cast<int>(ElapsedSeconds(Now(), *last) / 60);
+    const int64_t forward = Now().ToSeconds() - last->ToSeconds();
+    return forward <= 0 ? 0 : static_cast<int>(forward / 60);
 }
 
 void VitalityMgr::CoroutineCompleted() {
@@ -93,12 +117,18 @@ void VitalityMgr::CoroutineCompleted() {
 void VitalityMgr::TimerCoroutine() { useCoroutine = true; }
 
 bool VitalityMgr::OnSecond() {
-    if (!useCoroutine) return false;
+    if (!useCoroutine) {
+        // A full meter has no period to move; the clock is still followed.
+        lastLook_ = Look{Now().ToSeconds(), frame_.RealTime()};
+        latestWall_ = std::max(latestWall_, lastLook_->wall);
+        return false;
+    }
     if (auto last = ParseTimestamp(data.lastTimer); !last || FarFromNow(*last, Now())) {
         // The period began at a time that cannot be real (the clock was far off): it starts again.
         data.lastTimer = TimestampText(Now());
         Save();
     }
+    FollowClockMoves();
     if (GetSubMinutes() >= PeriodMinutes()) {
         useCoroutine = false;
         CoroutineCompleted();

@@ -2,6 +2,7 @@
 // points regained while the game was closed, and the one-second regeneration check.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/clock.h"
@@ -43,7 +44,8 @@ public:
     static void Vitality(int value);
 
     void UseVitality(int count);
-    // Whole minutes between lastTimer and now, absolute (0 when lastTimer is unreadable).
+    // Whole minutes the wall clock has moved forward past lastTimer (0 when it is behind it or
+    // lastTimer is unreadable).
     int GetSubMinutes() const;
     void CoroutineCompleted();
     // Starts the regeneration timer (marks it running; OnSecond does the checks).
@@ -55,6 +57,18 @@ private:
     platform::DateTime Now() const;
     int PeriodMinutes() const { return minutes < 1 ? 1 : minutes; }
     void Save();
+    // Energy comes only from wall time moving forward into time not seen before. While the
+    // game runs, a move of the clock that real time does not explain takes the period's start
+    // with it (back, or forward up to the latest wall time seen), so moves back and forth earn
+    // nothing and lose nothing; a start behind the stored period start moves it back to now.
+    // Called at start and at every tick.
+    void FollowClockMoves();
+    struct Look {
+        int64_t wall;   // the wall clock, in seconds
+        double real;    // the frame clock's real time
+    };
+    std::optional<Look> lastLook_;
+    int64_t latestWall_ = 0;  // the latest wall time seen in this run
 
     platform::Prefs& prefs_;
     const platform::WallClock& wall_;

@@ -103,6 +103,28 @@ TEST_F(HostileFixture, AClockSetBackAndForwardPaysNoDailyRewardTwice) {
     EXPECT_EQ(Props(), props + 1 + 2);
 }
 
+TEST_F(HostileFixture, ClockMovesBackAndForthEarnNoEnergy) {
+    platform::WriteRecord(*store, "VitalityData", VitalityData{0, "2024/10/5 11:55:00"});
+    Start();
+    ASSERT_EQ(VitalityMgr::Vitality(), 0);
+    for (int i = 0; i < 3; ++i) {
+        Clock(-86400);
+        Clock(86400);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Clock(-25 * 60);
+        Clock(25 * 60);
+    }
+    EXPECT_EQ(VitalityMgr::Vitality(), 0);
+    // The same moves and a start in between: still nothing for the time set back.
+    Clock(-86400);
+    Restart(0);
+    EXPECT_EQ(VitalityMgr::Vitality(), 0);
+    // Time that really passes still counts: the period began at 11:55, a day back.
+    Clock(scene->vitalityMgr->minutes * 60);
+    EXPECT_EQ(VitalityMgr::Vitality(), 1);
+}
+
 TEST_F(HostileFixture, TheTimedGiftPaysOncePerPeriodAndItsCountdownStaysWithinIt) {
     Start();
     GiftMgr& gift = *scene->giftMgr;

@@ -98,14 +98,36 @@ TEST_F(VitalityTest, ClosedTwoHoursFillsToFiveAndStopsRegenerating) {
     EXPECT_EQ(Stored().lastTimer, TimestampText(AddSeconds(kT, 120 * kMin)));
 }
 
-TEST_F(VitalityTest, ClockSetBackCountsAsTimePassedButOnlyOnce) {
+TEST_F(VitalityTest, AClockSetBackEarnsNothingAndTakesThePeriodBackWithIt) {
+    // Started with the clock behind the stored period start: no point, the period starts now.
     Store(1, TimestampText(kT));
     wall.Advance(-20 * kMin);
     VitalityMgr& v = Open();
-    // 20 minutes apart: one point, and 5 minutes of the next period already run.
+    EXPECT_EQ(VitalityMgr::Vitality(), 1);
+    EXPECT_EQ(Stored().lastTimer, TimestampText(AddSeconds(kT, -20 * kMin)));
+    EXPECT_EQ(v.GetSubMinutes(), 0);
+    EXPECT_TRUE(v.useCoroutine);
+
+    // While the game runs: 10 minutes into a period, days back and forth, and 20-minute moves
+    // back and forth, earn nothing; the period's 10 minutes are kept.
+    RunSeconds(10 * 60);
+    for (double move : {-86400.0, 86400.0, -86400.0, 86400.0, -1200.0, 1200.0, -1200.0, 1200.0}) {
+        wall.Advance(move);
+        RunSeconds(2);
+        EXPECT_EQ(VitalityMgr::Vitality(), 1) << "after a move of " << move << " s";
+    }
+    EXPECT_EQ(v.GetSubMinutes(), 10);
+    // Real time still regenerates: the point comes when the period's 15 minutes have run.
+    RunSeconds(5 * 60 - 10);
     EXPECT_EQ(VitalityMgr::Vitality(), 2);
-    EXPECT_EQ(Stored().lastTimer, TimestampText(AddSeconds(kT, -15 * kMin)));
-    EXPECT_EQ(v.GetSubMinutes(), 5);
+}
+
+TEST_F(VitalityTest, AClockSetForwardCountsAsTimePassed) {
+    Store(1, TimestampText(kT));
+    VitalityMgr& v = Open();
+    wall.Advance(20 * kMin);
+    RunSeconds(2);
+    EXPECT_EQ(VitalityMgr::Vitality(), 2);
     EXPECT_TRUE(v.useCoroutine);
 }
 
