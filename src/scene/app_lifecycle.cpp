@@ -55,7 +55,7 @@ void AppLifecycle::Foreground(double secondsAway) {
     // time away.
     const int64_t away = std::llround(secondsAway);
     if (!scene_.options.headless && !scene_.options.now) scene_.app.wall.UseSystemTime(scene_.app.clock.RealTime());
-    else if (away > 0) scene_.app.wall.Advance(away);
+    else if (away > 0) scene_.app.wall.AdvanceFrom(away, scene_.app.clock.RealTime());
     // The periods of regeneration that ended while away, as at start-up.
     if (VitalityMgr::Instance) VitalityMgr::Instance->Start();
     // The countdown counts ticks of the frame loop: restart it from the wall clock.

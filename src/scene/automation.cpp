@@ -15,8 +15,6 @@ namespace {
 // Longest single "step": an hour of play keeps one command from running for minutes.
 constexpr double kMaxStepSeconds = 3600.0;
 // The span of dates the game's own date texts can hold.
-constexpr platform::DateTime kEarliest{1, 1, 1, 0, 0, 0};
-constexpr platform::DateTime kLatest{9999, 12, 31, 23, 59, 59};
 
 const char* TypeName(const Automation::Json& v) {
     if (v.is_null()) return "null";
@@ -256,9 +254,10 @@ void Automation::AddBuiltins() {
             if (!RequireNumber(req, "advance", seconds, error)) return error;
             // The clock stays within the years every dated feature can read back (1 to 9999).
             const double target = static_cast<double>(app_.wall.NowSeconds(real)) + seconds;
-            if (target < static_cast<double>(kEarliest.ToSeconds()) || target > static_cast<double>(kLatest.ToSeconds()))
+            if (target < static_cast<double>(platform::WallClock::kEarliest.ToSeconds()) ||
+                target > static_cast<double>(platform::WallClock::kLatest.ToSeconds()))
                 return Fail("The field \"advance\" would move the clock outside the years 1 to 9999.");
-            app_.wall.Advance(std::llround(seconds));
+            app_.wall.AdvanceFrom(std::llround(seconds), real);
         }
         return {{"now", FormatNow(app_.wall.NowSeconds(real))}};
     });

@@ -176,6 +176,15 @@ TEST_F(HostileFixture, FarOffStoredTimesCountAsNowAndTheClockStaysInReadableYear
         EXPECT_EQ(Ask(bad)["ok"], false);
     }
     EXPECT_EQ(Ask({{"cmd", "clock"}, {"now", "9999/12/31 23:00:00"}})["ok"], true);
+    // The clock stops at the last second it can show, and moves back from there.
+    EXPECT_EQ(Ask({{"cmd", "clock"}, {"now", "9999/12/31 23:59:58"}})["ok"], true);
+    Step(5.0);
+    EXPECT_EQ(Ask({{"cmd", "state"}})["now"], "9999/12/31 23:59:59");
+    const Json back = Ask({{"cmd", "clock"}, {"advance", -1}});
+    EXPECT_EQ(back.value("ok", true), true) << back.dump();
+    EXPECT_EQ(back["now"], "9999/12/31 23:59:58");
+    Step(1.0);  // the game still runs and reads its dates
+    EXPECT_EQ(Ask({{"cmd", "state"}})["now"], "9999/12/31 23:59:59");
 }
 
 TEST_F(HostileFixture, StoredValuesOutsideTheirRangeReadAsDamagedAndCountersSaturate) {

@@ -163,10 +163,12 @@ TEST_F(AppLifecycleTest, TheSaveIsFlushedWhenSentAway) {
     ASSERT_GT(std::filesystem::file_size(wal), 0u) << "play has written to the save";
     ToBackground();
     EXPECT_EQ(std::filesystem::file_size(wal), 0u) << "every commit is in the main file";
-    // And what the player had is there for the next start.
+    // And what the player had is there for the next start (at the time it was sent away: a
+    // start with the clock behind would move the energy period back with it).
     const Json before = s->Prefs();
+    const auto sentAway = platform::DateTime::Parse(s->State()["now"].get<std::string>());
     s.reset();
-    e2e::Session again(dir);
+    e2e::Session again(dir, sentAway);
     EXPECT_EQ(again.Prefs(), before);
 }
 

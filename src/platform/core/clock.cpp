@@ -102,7 +102,15 @@ void WallClock::Set(const DateTime& t, double realNow) {
 }
 
 int64_t WallClock::NowSeconds(double realNow) const {
-    return anchorSeconds_ + static_cast<int64_t>(std::floor(realNow - anchorReal_ + kTimeEpsilon));
+    static const int64_t earliest = kEarliest.ToSeconds(), latest = kLatest.ToSeconds();
+    const int64_t now = anchorSeconds_ + static_cast<int64_t>(std::floor(realNow - anchorReal_ + kTimeEpsilon));
+    return now < earliest ? earliest : now > latest ? latest : now;
+}
+
+void WallClock::AdvanceFrom(int64_t seconds, double realNow) {
+    anchorSeconds_ = NowSeconds(realNow);
+    anchorReal_ = realNow;
+    anchorSeconds_ += seconds;
 }
 
 DateTime WallClock::Now(double realNow) const { return DateTime::FromSeconds(NowSeconds(realNow)); }

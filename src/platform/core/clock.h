@@ -50,11 +50,17 @@ struct DateTime {
 // system's local time unless a --now was given.
 class WallClock {
 public:
+    // The years every dated text of the game can hold; the clock stops at either end.
+    static constexpr DateTime kEarliest{1, 1, 1, 0, 0, 0};
+    static constexpr DateTime kLatest{9999, 12, 31, 23, 59, 59};
+
     // Anchors to the system's local time now.
     void UseSystemTime(double realNow);
     // Anchors to a given local date-time at the given real time of the frame clock.
     void Set(const DateTime& t, double realNow);
     void Advance(int64_t seconds) { anchorSeconds_ += seconds; }
+    // Moves the clock by `seconds` from what it shows at realNow (which never passes the ends).
+    void AdvanceFrom(int64_t seconds, double realNow);
     DateTime Now(double realNow) const;
     int64_t NowSeconds(double realNow) const;
 
