@@ -153,11 +153,10 @@ void MissionMgr::Set_ReceiveInfos() {
 void MissionMgr::Update_DailyMission() {
     Reward_Daily = false;
     MissionReceiveInfo& r = receive_Infos;
-    // A new set only on a later calendar day: a clock set back keeps the set of the day stored
-    // (claimed rows stay claimed), so setting it forward again cannot pay a row twice. A stored
-    // day that cannot be real (damaged, or far ahead) counts as stale.
-    auto stored = ParseTimestamp(r.daily_Date);
-    const bool stale = !stored || FarFromNow(*stored, Now());
+    // A new set only on a later calendar day: a clock set back, by a day or by years, keeps the
+    // set of the day stored (claimed rows stay claimed), so setting it forward again cannot pay
+    // a row twice. Only a damaged stored day counts as stale.
+    const bool stale = !ParseTimestamp(r.daily_Date);
     if (r.daily_Date != today_Date && (stale || DayAfter(today_Date, r.daily_Date))) {
         r.daily_Date = today_Date;
         r.daily_Desc = {1, 0, 0};

@@ -86,12 +86,13 @@ TEST_F(HostileFixture, AClockSetBackAndForwardPaysNoDailyRewardTwice) {
             EXPECT_EQ(Props(), props);
         }
     }
-    // Clocks set back years: the last claimed day still holds.
+    // Clocks set back years: the last claimed day still holds, for the sign-in and the missions.
     const platform::DateTime claimedOn = scene->app.wall.Now(scene->app.clock.RealTime());
     for (const char* back : {"2020/1/1 0:00:00", "2000/1/1 0:00:00", "1970/1/1 0:00:00", "1/1/1 0:00:00"}) {
         SCOPED_TRACE(back);
         RestartAt(*ParseTimestamp(back));
         EXPECT_FALSE(DailyMgr::DailyReward());
+        scene->missionMgr->daily_Items[0].Clicked();  // nor a new set of missions
         scene->dailyMgr->GetDailyReward(false);
         EXPECT_EQ(Props(), props);
     }
