@@ -50,9 +50,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.autoplay) {
-        std::string command = "quorbel";
-        for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
-        return autoplay::RunAutoplay(options, command);
+        return autoplay::RunAutoplay(options, autoplay::ReportCommand(options.commandLine));
     }
     if (!options.replayFile.empty()) {
         const ReplayOutcome r = ReplaySession(options.replayFile, options.dataDir);

@@ -81,6 +81,16 @@ std::string ReplayName(const PlayJob& j) {
            std::to_string(j.run) + ".jsonl";
 }
 
+// An argument as a shell would need it to read it back.
+std::string ShellWord(const std::string& a) {
+    const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_=.,/:+@%") ==
+                                         std::string::npos;
+    if (plain) return a;
+    std::string out = "'";
+    for (char c : a) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // Writes a new file beside `path` and renames it over: a link at `path` is replaced, never
 // followed, and a failed write leaves the previous report whole.
 bool WriteFile(const fs::path& path, const std::string& text) {
@@ -99,6 +109,20 @@ bool WriteFile(const fs::path& path, const std::string& text) {
     return ok;
 }
 }  // namespace
+
+std::string ReportCommand(const std::vector<std::string>& args) {
+    std::string out = "quorbel";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-progress") continue;
+        if (args[i] == "--jobs") {
+            ++i;
+            continue;
+        }
+        out += ' ';
+        out += ShellWord(args[i]);
+    }
+    return out;
+}
 
 std::vector<PlayJob> JobsFor(const AutoplayOptions& bots) {
     std::vector<PlayJob> jobs;

@@ -1,6 +1,6 @@
 // The bots' batch run end to end: a short soak (levels, a challenge and an arcade round under
 // every skill, in worker processes) ends without a fault; the same arguments give the same
-// report; a worker that dies is reported, not lost; the report's sums and page.
+// report whatever the number of processes; the first losses are kept as replays; a worker that dies is reported, not lost; the report's sums and page.
 #include "autoplay/autoplay.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +37,9 @@ LaunchOptions Bots(const std::string& dir) {
 }
 }  // namespace
 
-TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport) {
-    const fs::path a = fs::temp_directory_path() / ("quorbel_soak_a_" + std::to_string(getpid())),
-                   b = fs::temp_directory_path() / ("quorbel_soak_b_" + std::to_string(getpid()));
+TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFault) {
+    const fs::path a = fs::temp_directory_path() / ("quorbel_soak_a_" + std::to_string(getpid()));
     fs::remove_all(a);
-    fs::remove_all(b);
     ASSERT_EQ(autoplay::RunAutoplay(Bots(a.string()), "quorbel --autoplay"), 0) << FileText(a / "report.json");
     const Json report = Json::parse(FileText(a / "report.json"));
     EXPECT_TRUE(report["faults"].empty()) << report["faults"].dump();
@@ -61,31 +59,38 @@ TEST(AutoplayRun, ShortSoakPlaysEveryKindOfDealWithoutAFaultAndRepeatsItsReport)
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the page stands alone";
     EXPECT_EQ(html.find("http://www.w3.org/2000/svg"), html.find("http")) << "nothing fetched from elsewhere";
     fs::remove_all(a);
+}
 
-    // The same plays in another number of processes: the same bytes.
-    LaunchOptions one = Bots(a.string()), three = Bots(b.string());
-    for (LaunchOptions* o : {&one, &three}) {
-        o->bots.lastLevel = 2;
-        o->bots.runs = 2;
-        o->bots.skill = "casual";
-        o->bots.arcadeRounds = 0;
-    }
-    one.bots.jobs = 1;
-    three.bots.jobs = 3;
-    // Links where the report goes are replaced, never followed.
-    fs::create_directories(b);
-    const fs::path victim = fs::temp_directory_path() / ("quorbel_soak_victim_" + std::to_string(getpid()));
-    std::ofstream(victim) << "precious";
-    fs::create_symlink(victim, b / "report.json");
-    fs::create_symlink(victim, b / "report.html");
-    ASSERT_EQ(autoplay::RunAutoplay(one, "quorbel --autoplay"), 0);
-    ASSERT_EQ(autoplay::RunAutoplay(three, "quorbel --autoplay"), 0);
-    EXPECT_EQ(FileText(a / "report.json"), FileText(b / "report.json"));
-    EXPECT_FALSE(fs::is_symlink(b / "report.json"));
+// The arguments as a designer types them, with only the batch's speed changed: the same bytes.
+TEST(AutoplayRun, EqualArgumentsGiveEqualReportsWhateverTheJobs) {
+    const fs::path dir = fs::temp_directory_path() / ("quorbel_jobs_" + std::to_string(getpid()));
+    const fs::path victim = fs::temp_directory_path() / ("quorbel_jobs_victim_" + std::to_string(getpid()));
+    auto run = [&](std::vector<std::string> speed, bool links) {
+        fs::remove_all(dir);
+        if (links) {  // links where the report goes are replaced, never followed
+            fs::create_directories(dir);
+            std::ofstream(victim) << "precious";
+            fs::create_symlink(victim, dir / "report.json");
+            fs::create_symlink(victim, dir / "report.html");
+        }
+        std::vector<std::string> args = {"--autoplay", "--levels", "1-2", "--runs", "2", "--report", dir.string()};
+        args.insert(args.begin() + 1, speed.begin(), speed.end());
+        const ParsedLaunch p = ParseLaunchOptions(args);
+        EXPECT_EQ(p.error, "");
+        EXPECT_EQ(autoplay::RunAutoplay(p.options, autoplay::ReportCommand(p.options.commandLine)), 0);
+        EXPECT_FALSE(fs::is_symlink(dir / "report.json"));
+        return std::pair(FileText(dir / "report.json"), FileText(dir / "report.html"));
+    };
+    const auto one = run({"--jobs", "1", "--no-progress"}, false);
+    const auto three = run({"--no-progress", "--jobs", "3"}, true);
+    EXPECT_EQ(one.first, three.first);
+    EXPECT_EQ(one.second, three.second);
     EXPECT_EQ(FileText(victim), "precious");
+    EXPECT_EQ(Json::parse(one.first)["command"], "quorbel --autoplay --levels 1-2 --runs 2 --report " + dir.string());
+    EXPECT_EQ(autoplay::ReportCommand({"--autoplay", "--report", "my report", "--jobs", "4"}),
+              "quorbel --autoplay --report 'my report'");
     fs::remove(victim);
-    fs::remove_all(a);
-    fs::remove_all(b);
+    fs::remove_all(dir);
 }
 
 TEST(AutoplayRun, ArcadeLevelsArePlayedWithSeedsPerLevel) {
