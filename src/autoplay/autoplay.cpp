@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,9 @@ namespace autoplay {
 
 namespace {
 namespace fs = std::filesystem;
+
+// Lost plays of each deal and skill kept as replays, so a designer can see how they were lost.
+constexpr int kLossReplays = 3;
 
 std::vector<Skill> SkillsOf(const std::string& list) {
     std::vector<Skill> out;
@@ -91,6 +95,27 @@ std::string ShellWord(const std::string& a) {
     return out + "'";
 }
 
+// The faulty plays and the first kLossReplays lost plays (by seed index) of each deal and skill.
+std::vector<size_t> PlaysToRecord(const std::vector<PlayRecord>& plays) {
+    std::vector<size_t> order(plays.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto deal = [&](size_t i) {
+        const PlayJob& j = plays[i].job;
+        return std::tuple(static_cast<int>(j.kind), j.level, static_cast<int>(j.skill));
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tuple_cat(deal(a), std::tuple(plays[a].job.run)) < std::tuple_cat(deal(b), std::tuple(plays[b].job.run));
+    });
+    std::vector<size_t> out;
+    std::map<std::tuple<int, int, int>, int> kept;
+    for (size_t i : order) {
+        const PlayResult& r = plays[i].result;
+        if (!r.fault.empty()) out.push_back(i);
+        else if (!r.won && kept[deal(i)]++ < kLossReplays) out.push_back(i);
+    }
+    return out;
+}
+
 // Writes a new file beside `path` and renames it over: a link at `path` is replaced, never
 // followed, and a failed write leaves the previous report whole.
 bool WriteFile(const fs::path& path, const std::string& text) {
@@ -110,16 +135,24 @@ bool WriteFile(const fs::path& path, const std::string& text) {
 }
 }  // namespace
 
-std::string ReportCommand(const std::vector<std::string>& args) {
-    std::string out = "quorbel";
+std::vector<std::string> WithoutSpeedOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--no-progress") continue;
         if (args[i] == "--jobs") {
             ++i;
             continue;
         }
+        out.push_back(args[i]);
+    }
+    return out;
+}
+
+std::string ReportCommand(const std::vector<std::string>& args) {
+    std::string out = "quorbel";
+    for (const std::string& a : WithoutSpeedOptions(args)) {
         out += ' ';
-        out += ShellWord(args[i]);
+        out += ShellWord(a);
     }
     return out;
 }
@@ -144,7 +177,10 @@ std::vector<PlayJob> JobsFor(const AutoplayOptions& bots) {
     return jobs;
 }
 
-int RunAutoplay(const LaunchOptions& options, const std::string& commandLine) {
+int RunAutoplay(const LaunchOptions& given, const std::string& commandLine) {
+    // The replays name the arguments as the report does.
+    LaunchOptions options = given;
+    options.commandLine = WithoutSpeedOptions(given.commandLine);
     const AutoplayOptions& bots = options.bots;
     const std::vector<PlayJob> jobs = JobsFor(bots);
     const fs::path dir = bots.reportDir;
@@ -194,18 +230,30 @@ int RunAutoplay(const LaunchOptions& options, const std::string& commandLine) {
         bar.Update(done, dealsDone);
     });
 
-    // Every play that went wrong is played again with a recorder on, next to the report; a
-    // crash leaves a complete record up to its last frame.
+    // Every play that went wrong, and the first losses of each deal and skill, are played again
+    // with a recorder on, next to the report; a crash leaves a complete record up to its last
+    // frame.
+    const std::vector<size_t> recorded = PlaysToRecord(plays);
+    if (!recorded.empty()) {
+        fs::create_directories(dir / "replays", ec);
+        // A record is always a new file; a link there goes, not its target.
+        for (size_t i : recorded) ::unlink((dir / ReplayName(plays[i].job)).c_str());
+        if (bots.progress)
+            std::fprintf(stderr, "quorbel: recording %zu replays (faults and the first %d losses of each deal)\n",
+                         recorded.size(), kLossReplays);
+        platform::RunInWorkers(std::min<int>(workers, static_cast<int>(recorded.size())), recorded.size(), [&](size_t k) {
+            const PlayJob& job = plays[recorded[k]].job;
+            LaunchOptions withRecord = options;
+            withRecord.recordFile = (dir / ReplayName(job)).string();
+            return ResultToLine(Play(job, withRecord));
+        }, nullptr);
+    }
     int faulty = 0;
-    for (PlayRecord& rec : plays) {
+    for (size_t i : recorded) {
+        PlayRecord& rec = plays[i];
+        rec.replay = ReplayName(rec.job);
         if (rec.result.fault.empty()) continue;
         ++faulty;
-        rec.replay = ReplayName(rec.job);
-        fs::create_directories(dir / "replays", ec);
-        LaunchOptions recorded = options;
-        recorded.recordFile = (dir / rec.replay).string();
-        ::unlink(recorded.recordFile.c_str());  // a record is always a new file; a link goes, not its target
-        platform::RunInWorkers(1, 1, [&](size_t) { return ResultToLine(Play(rec.job, recorded)); }, nullptr);
         std::fprintf(stderr, "quorbel: %s %d %s run %d: %s (replay %s)\n", KindName(rec.job.kind), rec.job.level,
                      SkillName(rec.job.skill), rec.job.run, rec.result.fault.c_str(), (dir / rec.replay).string().c_str());
     }

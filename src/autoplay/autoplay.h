@@ -13,6 +13,7 @@ namespace autoplay {
 // The command line the report names: "quorbel" and the arguments, less those that only set
 // how fast the batch runs (--jobs, --no-progress), so equal plays give equal reports.
 std::string ReportCommand(const std::vector<std::string>& args);
+std::vector<std::string> WithoutSpeedOptions(const std::vector<std::string>& args);
 
 // Every play the options ask for, in report order.
 std::vector<PlayJob> JobsFor(const AutoplayOptions& bots);

@@ -150,6 +150,7 @@ private:
             const Json st = State();
             Screen s = ReadScreen(st);
             s.dealKinds = dealKinds_;
+            if (result_.clock == 0 && s.state == "GAME") result_.clock = s.timer;
             // The clock ticking counts: a player with no move left waits for the time-out.
             const std::string progress = std::to_string(s.tilesLeft) + "/" + std::to_string(s.bar.size()) + "/" +
                                          s.state + "/" + std::to_string(s.popups.size()) + "/" +
@@ -171,6 +172,7 @@ private:
                 if (job_.revive && result_.revives < kMaxRevives) {
                     if (!Click("SelectReward")) return;
                     ++result_.revives;
+                    ++result_.videos;
                 } else {
                     result_.cause = timeOut ? "time_out" : "full_bar";
                     declined = true;
@@ -222,6 +224,7 @@ private:
         }
         const double start = GameTime();
         double lastSwapAt = start;
+        result_.clock = State().value("arcade", Json::object()).value("timer", 0.0);
         for (;;) {
             const Json st = State();
             const std::string state = st.value("state", "");

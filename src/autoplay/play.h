@@ -28,10 +28,12 @@ struct PlayResult {
     std::string cause;       // a loss: "full_bar" or "time_out"; empty for a win
     std::string fault;       // empty unless the play went wrong (a hang, an error answer)
     double timeLeft = 0;     // the clock when the deal ended (a win); arcade: the round's clock
+    double clock = 0;        // the clock when the deal began: the level's (or the round's) time
     double gameSeconds = 0;  // game time the deal took, from the first tap
     int taps = 0;            // tiles tapped or swaps dragged
     std::array<int, 4> props{};
     int revives = 0;
+    int videos = 0;          // rewarded videos watched: props bought and revives
     int frames = 0;          // frames the whole session ran
     int collected = 0;       // arcade: ingots in the tray when the round ended
     int target = 0;          // arcade: the ingots the round needed

@@ -24,8 +24,10 @@ double Quantile(std::vector<double> v, double q) {
 double Round1(double v) { return std::round(v * 10.0) / 10.0; }
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
-Json Spread(const std::vector<double>& v) {
-    return {{"q1", Round1(Quantile(v, 0.25))}, {"median", Round1(Quantile(v, 0.5))}, {"q3", Round1(Quantile(v, 0.75))}};
+// Quartiles and median; null for no values (a deal never cleared has no time left to show).
+Json Spread(const std::vector<double>& v, double (*round)(double) = Round1) {
+    if (v.empty()) return nullptr;
+    return {{"q1", round(Quantile(v, 0.25))}, {"median", round(Quantile(v, 0.5))}, {"q3", round(Quantile(v, 0.75))}};
 }
 }  // namespace
 
@@ -40,8 +42,8 @@ const char* KindName(PlayKind k) {
 
 std::string ResultToLine(const PlayResult& r) {
     Json j = {{"won", r.won},       {"cause", r.cause}, {"fault", r.fault},     {"time_left", r.timeLeft},
-              {"game_s", r.gameSeconds}, {"taps", r.taps}, {"props", r.props}, {"revives", r.revives},
-              {"frames", r.frames}, {"collected", r.collected}, {"target", r.target}};
+              {"clock", r.clock}, {"game_s", r.gameSeconds}, {"taps", r.taps}, {"props", r.props}, {"revives", r.revives},
+              {"videos", r.videos}, {"frames", r.frames}, {"collected", r.collected}, {"target", r.target}};
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -53,11 +55,13 @@ bool ResultFromLine(const std::string& line, PlayResult& out) {
         out.cause = j.value("cause", "");
         out.fault = j.value("fault", "");
         out.timeLeft = j.value("time_left", 0.0);
+        out.clock = j.value("clock", 0.0);
         out.gameSeconds = j.value("game_s", 0.0);
         out.taps = j.value("taps", 0);
         if (j.contains("props") && j["props"].size() == 4)
             for (size_t i = 0; i < 4; ++i) out.props[i] = j["props"][i].get<int>();
         out.revives = j.value("revives", 0);
+        out.videos = j.value("videos", 0);
         out.frames = j.value("frames", 0);
         out.collected = j.value("collected", 0);
         out.target = j.value("target", 0);
@@ -82,11 +86,11 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                plays[end].job.skill == plays[i].job.skill)
             ++end;
         const PlayJob& first = plays[i].job;
-        int cleared = 0, fullBar = 0, timeOut = 0, faulty = 0, revives = 0;
+        int cleared = 0, fullBar = 0, timeOut = 0, faulty = 0, revives = 0, videos = 0, videosCleared = 0;
         std::array<int, 4> props{};
-        std::vector<double> timeLeft, taps, ingots;
+        std::vector<double> timeLeft, timeShare, taps, clocks, ingots;
         int target = 0;
-        Json runs = Json::array();
+        Json runs = Json::array(), lossReplays = Json::array();
         for (size_t k = i; k < end; ++k) {
             const PlayResult& r = plays[k].result;
             if (!r.fault.empty()) {
@@ -96,7 +100,9 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                                   {"replay", plays[k].replay}});
             } else if (r.won) {
                 ++cleared;
+                videosCleared += r.videos;
                 timeLeft.push_back(r.timeLeft);
+                if (r.clock > 0) timeShare.push_back(r.timeLeft / r.clock);
             } else if (r.cause == "time_out") {
                 ++timeOut;
             } else {
@@ -109,13 +115,18 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
             }
             for (size_t p = 0; p < 4; ++p) props[p] += r.props[p];
             revives += r.revives;
+            videos += r.videos;
+            if (r.clock > 0) clocks.push_back(r.clock);
             runs.push_back({{"run", plays[k].job.run}, {"seed", plays[k].job.Seed()}, {"won", r.won}, {"cause", r.cause},
                             {"time_left", Round1(r.timeLeft)}, {"taps", r.taps}, {"props", r.props},
-                            {"revives", r.revives}, {"fault", r.fault}});
+                            {"revives", r.revives}, {"videos", r.videos}, {"fault", r.fault},
+                            {"replay", plays[k].replay}});
             if (first.kind == PlayKind::ARCADE) {
                 runs.back()["collected"] = r.collected;
                 runs.back()["target"] = r.target;
             }
+            if (r.fault.empty() && !r.won && !plays[k].replay.empty())
+                lossReplays.push_back({{"run", plays[k].job.run}, {"replay", plays[k].replay}});
         }
         const int n = static_cast<int>(end - i);
         Json d;
@@ -125,7 +136,10 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         d["runs"] = n;
         d["cleared"] = cleared;
         d["clear_rate"] = Round3(n ? static_cast<double>(cleared) / n : 0.0);
-        d["time_left"] = Spread(timeLeft);  // of the cleared runs
+        d["clock"] = clocks.empty() ? 0.0 : Round1(Quantile(clocks, 0.5));  // the level's time, s
+        d["time_left"] = Spread(timeLeft);  // of the cleared runs, s
+        // The same as a share of the clock the deal began with.
+        d["time_left_share"] = Spread(timeShare, Round3);
         d["taps"] = Spread(taps);
         if (first.kind == PlayKind::ARCADE) {
             // Ingots in the tray at the end of the round, against what the level needs.
@@ -134,8 +148,14 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         }
         d["props_used"] = props;
         d["revives"] = revives;
+        // Videos are what a clear costs a player who buys props: those watched in the cleared
+        // deals, per clear, and all of the deal's plays' videos per clear.
+        d["videos"] = {{"total", videos},
+                       {"per_cleared_deal", cleared ? Json(Round1(static_cast<double>(videosCleared) / cleared)) : Json()},
+                       {"per_clear_all_plays", cleared ? Json(Round1(static_cast<double>(videos) / cleared)) : Json()}};
         d["losses"] = {{"full_bar", fullBar}, {"time_out", timeOut}};
         d["faults"] = faulty;
+        d["loss_replays"] = lossReplays;  // the first lost plays, recorded beside the report
         d["plays"] = runs;
         deals.push_back(d);
         i = end;

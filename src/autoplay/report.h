@@ -15,7 +15,7 @@ namespace autoplay {
 struct PlayRecord {
     PlayJob job;
     PlayResult result;
-    std::string replay;  // a faulty play's replay, relative to the report folder
+    std::string replay;  // its replay when one was kept (a fault, a first loss), relative to the report folder
 };
 
 // Ordered by kind, level, skill, run whatever order they came in.

@@ -63,39 +63,79 @@ Layout Arrange(const Json& report) {
     return l;
 }
 
-constexpr double kLeft = 56, kRight = 16, kTop = 28, kBottom = 44, kHeight = 260;
+constexpr double kLeft = 56, kRight = 16, kTop = 28, kBottom = 52, kHeight = 268;
+
+// The axis step: 1, 2 or 5 times a power of ten, whole, that cuts [0, max] into at most `most`
+// steps.
+double TickStep(double max, int most) {
+    for (double power = 1;; power *= 10)
+        for (double m : {1.0, 2.0, 5.0})
+            if (max <= m * power * most) return m * power;
+}
 
 struct Frame {
     double width;
     double plotW;
     double slot;
+    double max;  // the axis top, a whole number of ticks
     std::string svg;
     double X(size_t i) const { return kLeft + slot * (static_cast<double>(i) + 0.5); }
-    double Y(double v, double max) const { return kTop + (kHeight - kTop - kBottom) * (1.0 - v / max); }
+    double Y(double v) const { return kTop + (kHeight - kTop - kBottom) * (1.0 - v / max); }
 };
 
-Frame StartChart(const Layout& l, const std::string& title, double max, const std::string& unit, int ticks) {
+// A chart's frame: title, level labels and a value axis from 0 to at least `top`.
+Frame StartChart(const Layout& l, const std::string& title, double top, const std::string& unit) {
     Frame f;
     f.slot = std::max(28.0, 760.0 / std::max<size_t>(1, l.labels.size()));
     f.plotW = f.slot * static_cast<double>(l.labels.size());
     f.width = kLeft + f.plotW + kRight;
+    const double step = TickStep(std::max(1.0, top), 5);
+    const int ticks = static_cast<int>(std::ceil(std::max(1.0, top) / step - 1e-9));
+    f.max = step * ticks;
     f.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(f.width, 0) + "\" height=\"" + Num(kHeight, 0) +
             "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
     f.svg += "<text x=\"" + Num(kLeft, 0) + "\" y=\"18\" font-weight=\"bold\" font-size=\"14\" font-family=\"sans-serif\">" + Escape(title) + "</text>\n";
     for (int t = 0; t <= ticks; ++t) {
-        const double v = max * t / ticks;
-        const double y = f.Y(v, max);
+        const double v = step * t;
+        const double y = f.Y(v);
         f.svg += "<line x1=\"" + Num(kLeft, 0) + "\" x2=\"" + Num(kLeft + f.plotW, 0) + "\" y1=\"" + Num(y) + "\" y2=\"" +
                  Num(y) + "\" stroke=\"#dddddd\"/>";
         f.svg += "<text x=\"" + Num(kLeft - 6, 0) + "\" y=\"" + Num(y + 4) + "\" font-size=\"11\" font-family=\"sans-serif\" fill=\"#555555\" text-anchor=\"end\">" +
                  Num(v, 0) + unit + "</text>\n";
     }
     for (size_t i = 0; i < l.labels.size(); ++i)
-        f.svg += "<text x=\"" + Num(f.X(i)) + "\" y=\"" + Num(kHeight - kBottom + 16) +
+        f.svg += "<text x=\"" + Num(f.X(i)) + "\" y=\"" + Num(kHeight - kBottom + 28) +
                  "\" font-size=\"11\" font-family=\"sans-serif\" fill=\"#555555\" text-anchor=\"middle\">" + Escape(l.labels[i]) + "</text>";
     f.svg += "\n<text x=\"" + Num(kLeft + f.plotW / 2) + "\" y=\"" + Num(kHeight - 8) +
              "\" font-size=\"12\" font-family=\"sans-serif\" fill=\"#333333\" text-anchor=\"middle\">level</text>\n";
     return f;
+}
+
+// One bar per skill in each level's slot: where the skill's bar stands, and the strip in the
+// skill's colour under it (with its initial where there is room) that says whose bar it is.
+struct Bars {
+    double w;
+    double X(const Frame& f, size_t level, size_t skill) const {
+        return f.X(level) - f.slot * 0.4 + w * static_cast<double>(skill);
+    }
+};
+
+Bars BarsFor(const Frame& f, const Layout& l) { return {f.slot * 0.8 / static_cast<double>(std::max<size_t>(1, l.skills.size()))}; }
+
+std::string SkillStrips(const Frame& f, const Layout& l, const Bars& b) {
+    std::string s;
+    const double y = kHeight - kBottom + 1;
+    for (size_t i = 0; i < l.labels.size(); ++i)
+        for (size_t si = 0; si < l.skills.size(); ++si) {
+            const double x = b.X(f, i, si);
+            s += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(y) + "\" width=\"" + Num(b.w - 2) + "\" height=\"3\" fill=\"" +
+                 SkillColour(l.skills[si]) + "\"/>";
+            if (b.w >= 10 && l.skills.size() > 1)
+                s += "<text x=\"" + Num(x + b.w / 2) + "\" y=\"" + Num(y + 12) +
+                     "\" font-size=\"8\" font-family=\"sans-serif\" fill=\"" + SkillColour(l.skills[si]) +
+                     "\" text-anchor=\"middle\">" + Escape(l.skills[si].substr(0, 1)) + "</text>";
+        }
+    return s + "\n";
 }
 
 std::string Legend(const Layout& l, const std::vector<std::pair<std::string, std::string>>& extra = {}) {
@@ -119,7 +159,7 @@ std::string SvgLegend(const Frame& f, const Layout& l) {
 }
 
 std::string ClearRateSvg(const Layout& l) {
-    Frame f = StartChart(l, "Clear rate per level", 100, "%", 5);
+    Frame f = StartChart(l, "Clear rate per level", 100, "%");
     f.svg += SvgLegend(f, l);
     for (auto& skill : l.skills) {
         std::string points, dots;
@@ -127,8 +167,8 @@ std::string ClearRateSvg(const Layout& l) {
             auto it = l.cell.find({l.labels[i], skill});
             if (it == l.cell.end()) continue;
             const double rate = (*it->second)["clear_rate"].get<double>() * 100.0;
-            points += Num(f.X(i)) + "," + Num(f.Y(rate, 100)) + " ";
-            dots += "<circle cx=\"" + Num(f.X(i)) + "\" cy=\"" + Num(f.Y(rate, 100)) + "\" r=\"3.5\" fill=\"" +
+            points += Num(f.X(i)) + "," + Num(f.Y(rate)) + " ";
+            dots += "<circle cx=\"" + Num(f.X(i)) + "\" cy=\"" + Num(f.Y(rate)) + "\" r=\"3.5\" fill=\"" +
                     SkillColour(skill) + "\"><title>" + Escape(skill + ", " + l.labels[i] + ": " + Num(rate, 0)) +
                     " %</title></circle>";
         }
@@ -138,38 +178,45 @@ std::string ClearRateSvg(const Layout& l) {
     return f.svg + "</svg>\n";
 }
 
+std::string BarLegend(const Layout& l) {
+    std::string s = "<p class=\"legend\">Bars left to right in each level:";
+    for (auto& skill : l.skills)
+        s += " <span><i style=\"background:" + std::string(SkillColour(skill)) + "\"></i>" + Escape(skill) + "</span>";
+    return s + " (the strip under each bar)</p>\n";
+}
+
 std::string TimeLeftChart(const Layout& l) {
-    double max = 60;
-    for (auto& [k, d] : l.cell) max = std::max(max, (*d)["time_left"]["q3"].get<double>());
-    max = std::ceil(max / 60.0) * 60.0;
-    Frame f = StartChart(l, "Time left on the clock when cleared (quartiles, median)", max, " s", 4);
-    const double w = f.slot * 0.8 / std::max<size_t>(1, l.skills.size());
+    double top = 100;
+    for (auto& [k, d] : l.cell)
+        if (!(*d)["time_left_share"].is_null()) top = std::max(top, (*d)["time_left_share"]["q3"].get<double>() * 100.0);
+    Frame f = StartChart(l, "Time left when cleared, share of the level's clock (quartiles, median)", top, "%");
+    const Bars bars = BarsFor(f, l);
     for (size_t si = 0; si < l.skills.size(); ++si) {
         const std::string& skill = l.skills[si];
         for (size_t i = 0; i < l.labels.size(); ++i) {
             auto it = l.cell.find({l.labels[i], skill});
-            if (it == l.cell.end() || (*it->second)["cleared"].get<int>() == 0) continue;
-            const Json& t = (*it->second)["time_left"];
-            const double x = f.X(i) - f.slot * 0.4 + w * static_cast<double>(si);
-            const double y1 = f.Y(t["q3"].get<double>(), max), y0 = f.Y(t["q1"].get<double>(), max);
-            const double ym = f.Y(t["median"].get<double>(), max);
+            if (it == l.cell.end() || (*it->second)["time_left_share"].is_null()) continue;
+            const Json& t = (*it->second)["time_left_share"];
+            const double q1 = t["q1"].get<double>() * 100, median = t["median"].get<double>() * 100,
+                         q3 = t["q3"].get<double>() * 100;
+            const double x = bars.X(f, i, si), w = bars.w;
+            const double y1 = f.Y(q3), y0 = f.Y(q1), ym = f.Y(median);
             f.svg += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(y1) + "\" width=\"" + Num(w - 2) + "\" height=\"" +
                      Num(std::max(1.0, y0 - y1)) + "\" fill=\"" + SkillColour(skill) + "\" fill-opacity=\"0.35\" stroke=\"" +
                      SkillColour(skill) + "\"><title>" +
-                     Escape(skill + ", " + l.labels[i] + ": median " + Num(t["median"].get<double>()) + " s") +
-                     "</title></rect>";
+                     Escape(skill + ", " + l.labels[i] + ": median " + Num(median, 0) + " % of the clock") + "</title></rect>";
             f.svg += "<line x1=\"" + Num(x + 1) + "\" x2=\"" + Num(x + w - 1) + "\" y1=\"" + Num(ym) + "\" y2=\"" + Num(ym) +
                      "\" stroke=\"" + SkillColour(skill) + "\" stroke-width=\"2\"/>";
         }
     }
-    return f.svg + "\n</svg>\n" + Legend(l);
+    return f.svg + SkillStrips(f, l, bars) + "</svg>\n" + BarLegend(l);
 }
 
 std::string LossChart(const Layout& l) {
-    int max = 1;
-    for (auto& [k, d] : l.cell) max = std::max(max, (*d)["runs"].get<int>());
-    Frame f = StartChart(l, "Causes of loss (plays per level; one bar per skill)", max, "", 4);
-    const double w = f.slot * 0.8 / std::max<size_t>(1, l.skills.size());
+    int top = 1;
+    for (auto& [k, d] : l.cell) top = std::max(top, (*d)["runs"].get<int>());
+    Frame f = StartChart(l, "Causes of loss (plays per level; one bar per skill)", top, "");
+    const Bars bars = BarsFor(f, l);
     const std::vector<std::pair<std::string, std::string>> causes = {
         {"full_bar", "#c0392b"}, {"time_out", "#f1c40f"}, {"fault", "#555555"}};
     for (size_t si = 0; si < l.skills.size(); ++si) {
@@ -177,13 +224,13 @@ std::string LossChart(const Layout& l) {
             auto it = l.cell.find({l.labels[i], l.skills[si]});
             if (it == l.cell.end()) continue;
             const Json& d = *it->second;
-            const double x = f.X(i) - f.slot * 0.4 + w * static_cast<double>(si);
+            const double x = bars.X(f, i, si);
             double base = 0;
             for (auto& [cause, colour] : causes) {
                 const int n = cause == "fault" ? d["faults"].get<int>() : d["losses"][cause].get<int>();
                 if (n == 0) continue;
-                const double top = f.Y(base + n, max), bottom = f.Y(base, max);
-                f.svg += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(top) + "\" width=\"" + Num(w - 2) + "\" height=\"" +
+                const double top = f.Y(base + n), bottom = f.Y(base);
+                f.svg += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(top) + "\" width=\"" + Num(bars.w - 2) + "\" height=\"" +
                          Num(bottom - top) + "\" fill=\"" + colour + "\"><title>" +
                          Escape(l.skills[si] + ", " + l.labels[i] + ": " + std::to_string(n) + " " + cause) +
                          "</title></rect>";
@@ -191,7 +238,8 @@ std::string LossChart(const Layout& l) {
             }
         }
     }
-    return f.svg + "\n</svg>\n" + Legend({l.labels, {}, {}}, {{"full bar", "#c0392b"}, {"time-out", "#f1c40f"}, {"fault", "#555555"}});
+    return f.svg + SkillStrips(f, l, bars) + "</svg>\n" +
+           Legend({l.labels, {}, {}}, {{"full bar", "#c0392b"}, {"time-out", "#f1c40f"}, {"fault", "#555555"}}) + BarLegend(l);
 }
 
 // An arcade level's ingots collected against its target; blank for a table level.
@@ -202,20 +250,58 @@ std::string Ingots(const Json& d) {
            " of " + std::to_string(d["target"].get<int>());
 }
 
+// What a clear costs in videos (props bought, revives), per level and skill; drawn only when
+// the bots watched any.
+std::string VideoChart(const Layout& l) {
+    double top = 1;
+    bool any = false;
+    for (auto& [k, d] : l.cell) {
+        const Json& v = (*d)["videos"];
+        any = any || v["total"].get<int>() > 0;
+        if (!v["per_cleared_deal"].is_null()) top = std::max(top, v["per_cleared_deal"].get<double>());
+    }
+    if (!any) return "";
+    Frame f = StartChart(l, "Videos watched per cleared deal (mean; none drawn where nothing was cleared)", top, "");
+    const Bars bars = BarsFor(f, l);
+    for (size_t si = 0; si < l.skills.size(); ++si)
+        for (size_t i = 0; i < l.labels.size(); ++i) {
+            auto it = l.cell.find({l.labels[i], l.skills[si]});
+            if (it == l.cell.end() || (*it->second)["videos"]["per_cleared_deal"].is_null()) continue;
+            const double v = (*it->second)["videos"]["per_cleared_deal"].get<double>();
+            const double x = bars.X(f, i, si), y = f.Y(v);
+            f.svg += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(y) + "\" width=\"" + Num(bars.w - 2) + "\" height=\"" +
+                     Num(std::max(1.0, f.Y(0) - y)) + "\" fill=\"" + SkillColour(l.skills[si]) + "\"><title>" +
+                     Escape(l.skills[si] + ", " + l.labels[i] + ": " + Num(v) + " videos per cleared deal") + "</title></rect>";
+        }
+    return f.svg + SkillStrips(f, l, bars) + "</svg>\n" + BarLegend(l);
+}
+
+std::string Percent(const Json& share) { return Num(share.get<double>() * 100, 0); }
+
 std::string Table(const Json& report) {
-    std::string s = "<table>\n<tr><th>deal</th><th>skill</th><th>runs</th><th>cleared</th><th>time left q1 / median / q3 (s)</th>"
-                    "<th>taps (median)</th><th>ingots q1 / median / q3 of target</th><th>props 1-4</th><th>revives</th><th>full bar</th><th>time-out</th><th>faults</th></tr>\n";
+    std::string s = "<table>\n<tr><th>deal</th><th>skill</th><th>runs</th><th>cleared</th><th>clock (s)</th>"
+                    "<th>time left q1 / median / q3 (% of the clock)</th><th>taps (median)</th>"
+                    "<th>ingots q1 / median / q3 of target</th><th>props 1-4</th>"
+                    "<th>revives</th><th>videos per cleared deal</th><th>full bar</th><th>time-out</th><th>faults</th>"
+                    "<th>replays of losses</th></tr>\n";
     for (const Json& d : report["deals"]) {
-        const Json& t = d["time_left"];
-        std::string props;
+        const Json& t = d["time_left_share"];
+        const std::string left = t.is_null() ? "" : Percent(t["q1"]) + " / " + Percent(t["median"]) + " / " + Percent(t["q3"]);
+        const Json& perClear = d["videos"]["per_cleared_deal"];
+        const std::string videos = perClear.is_null() ? "" : Num(perClear.get<double>());
+        std::string props, replays;
         for (auto& p : d["props_used"]) props += (props.empty() ? "" : " / ") + std::to_string(p.get<int>());
+        for (auto& r : d["loss_replays"]) {
+            const std::string file = r["replay"].get<std::string>();
+            replays += std::string(replays.empty() ? "" : " ") + "<a href=\"" + Escape(file) + "\" title=\"quorbel --replay " +
+                       Escape(file) + "\">run " + std::to_string(r["run"].get<int>()) + "</a>";
+        }
         s += "<tr><td>" + Escape(Label(d)) + "</td><td>" + Escape(d["skill"].get<std::string>()) + "</td><td>" +
              std::to_string(d["runs"].get<int>()) + "</td><td>" + Num(d["clear_rate"].get<double>() * 100, 0) + " %</td><td>" +
-             Num(t["q1"].get<double>()) + " / " + Num(t["median"].get<double>()) + " / " + Num(t["q3"].get<double>()) +
-             "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) + "</td><td>" + Ingots(d) + "</td><td>" + props + "</td><td>" +
-             std::to_string(d["revives"].get<int>()) + "</td><td>" + std::to_string(d["losses"]["full_bar"].get<int>()) +
-             "</td><td>" + std::to_string(d["losses"]["time_out"].get<int>()) + "</td><td>" +
-             std::to_string(d["faults"].get<int>()) + "</td></tr>\n";
+             Num(d["clock"].get<double>(), 0) + "</td><td>" + left + "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) +
+             "</td><td>" + Ingots(d) + "</td><td>" + props + "</td><td>" + std::to_string(d["revives"].get<int>()) + "</td><td>" + videos + "</td><td>" +
+             std::to_string(d["losses"]["full_bar"].get<int>()) + "</td><td>" + std::to_string(d["losses"]["time_out"].get<int>()) +
+             "</td><td>" + std::to_string(d["faults"].get<int>()) + "</td><td>" + replays + "</td></tr>\n";
     }
     return s + "</table>\n";
 }
@@ -236,7 +322,7 @@ std::string ReportHtml(const Json& report) {
         "code{background:#f4f4f4;padding:2px 4px}</style></head><body>\n"
         "<h1>Quorbel level balance</h1>\n<p>Made by <code>" +
         Escape(report.value("command", "")) + "</code></p>\n";
-    page += ClearRateSvg(l) + TimeLeftChart(l) + LossChart(l) + Table(report);
+    page += ClearRateSvg(l) + TimeLeftChart(l) + LossChart(l) + VideoChart(l) + Table(report);
     const Json& faults = report["faults"];
     page += "<h2>Faults</h2>\n";
     if (faults.empty()) page += "<p>None.</p>\n";

@@ -14,8 +14,11 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <regex>
+
 #include "autoplay/report.h"
 #include "platform/core/worker_pool.h"
+#include "scene/session_record.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -119,6 +122,49 @@ TEST(AutoplayRun, ArcadeLevelsArePlayedWithSeedsPerLevel) {
     EXPECT_EQ(r.won, r.collected >= r.target);
 }
 
+// A designer watches how deals are lost: the first three lost plays of each deal and skill are
+// recorded beside the report, linked from its table, and play back to the same loss.
+TEST(AutoplayRun, TheFirstThreeLossesOfEachDealAreKeptAsReplaysAndLinked) {
+    const fs::path dir = fs::temp_directory_path() / ("quorbel_losses_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    LaunchOptions o = Bots(dir.string());
+    o.bots.firstLevel = 2;
+    o.bots.lastLevel = 3;
+    o.bots.runs = 6;
+    o.bots.skill = "novice,expert";
+    o.bots.arcadeRounds = 0;
+    o.bots.jobs = 3;
+    ASSERT_EQ(autoplay::RunAutoplay(o, "quorbel --autoplay"), 0);
+    ASSERT_EQ(autoplay::RunAutoplay(o, "quorbel --autoplay"), 0) << "a second run into the same folder renews the replays";
+    const Json report = Json::parse(FileText(dir / "report.json"));
+    const std::string html = FileText(dir / "report.html");
+    size_t kept = 0, lossesSeen = 0;
+    for (const Json& d : report["deals"]) {
+        std::vector<int> firstLost;
+        for (const Json& p : d["plays"])
+            if (!p["won"].get<bool>() && firstLost.size() < 3) firstLost.push_back(p["run"].get<int>());
+        lossesSeen += d["runs"].get<int>() - d["cleared"].get<int>();
+        ASSERT_EQ(d["loss_replays"].size(), firstLost.size()) << d.dump();
+        for (size_t k = 0; k < firstLost.size(); ++k) {
+            const Json& r = d["loss_replays"][k];
+            EXPECT_EQ(r["run"], firstLost[k]);
+            const std::string file = r["replay"];
+            EXPECT_TRUE(fs::exists(dir / file)) << file;
+            EXPECT_NE(html.find("<a href=\"" + file + "\""), std::string::npos) << file;
+            ++kept;
+        }
+    }
+    ASSERT_GT(lossesSeen, 3u) << "the novice loses some of these deals";
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir / "replays"), fs::directory_iterator())), kept)
+        << "no other play is recorded";
+    // A kept replay ends where the play did: on the result with tiles still in play.
+    const ReplayOutcome back = ReplaySession((dir / report["deals"][0]["loss_replays"][0]["replay"].get<std::string>()).string(), "");
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.state["state"], "RESULT");
+    EXPECT_FALSE(back.state["tiles"].empty());
+    fs::remove_all(dir);
+}
+
 TEST(AutoplayRun, AWorkerThatDiesIsReportedAndTheOthersFinish) {
     std::vector<size_t> seen;
     const auto out = platform::RunInWorkers(2, 6, [](size_t i) -> std::string {
@@ -199,4 +245,61 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     ASSERT_TRUE(autoplay::ResultFromLine(autoplay::ResultToLine(plays[0].result), back));
     EXPECT_EQ(back.taps, plays[0].result.taps);
     EXPECT_FALSE(autoplay::ResultFromLine("{\"won\":", back));
+}
+
+// The page a designer reads: the time left as a share of the clock and blank where nothing was
+// cleared, bars that say whose they are, and count axes in whole, evenly spaced ticks.
+TEST(AutoplayReport, PageShowsSharesBlanksSkillsAndWholeTicks) {
+    std::vector<autoplay::PlayRecord> plays;
+    auto add = [&](autoplay::Skill skill, int run, bool won, double left) {
+        autoplay::PlayRecord p;
+        p.job.skill = skill;
+        p.job.run = run;
+        p.result.won = won;
+        p.result.cause = won ? "" : "full_bar";
+        p.result.timeLeft = left;
+        p.result.clock = 150;
+        plays.push_back(p);
+    };
+    add(autoplay::Skill::EXPERT, 0, true, 75);
+    add(autoplay::Skill::EXPERT, 1, true, 105);
+    add(autoplay::Skill::CASUAL, 0, false, 0);
+    add(autoplay::Skill::CASUAL, 1, false, 0);
+    const Json r = autoplay::BuildReport(plays, "cmd");
+    ASSERT_EQ(r["deals"].size(), 2u);
+    EXPECT_EQ(r["deals"][0]["skill"], "casual");
+    EXPECT_TRUE(r["deals"][0]["time_left"].is_null());
+    EXPECT_TRUE(r["deals"][0]["time_left_share"].is_null());
+    EXPECT_DOUBLE_EQ(r["deals"][1]["time_left_share"]["median"].get<double>(), 0.6);
+    EXPECT_DOUBLE_EQ(r["deals"][1]["clock"].get<double>(), 150.0);
+    const std::string html = autoplay::ReportHtml(r);
+    EXPECT_NE(html.find("<td>150</td><td>55 / 60 / 65</td>"), std::string::npos) << "percent of the 150 s clock";
+    EXPECT_NE(html.find("<td>150</td><td></td>"), std::string::npos) << "nothing cleared, nothing shown";
+    EXPECT_EQ(html.find("0.0 / 0.0"), std::string::npos);
+    EXPECT_NE(html.find("Bars left to right in each level: <span><i style=\"background:#2f6db5\"></i>casual</span> "
+                        "<span><i style=\"background:#3a7d44\"></i>expert</span>"),
+              std::string::npos);
+
+    // The loss chart's axis for deals of n plays.
+    const std::vector<std::pair<int, std::vector<int>>> axes = {
+        {1, {0, 1}}, {3, {0, 1, 2, 3}}, {7, {0, 2, 4, 6, 8}}, {10, {0, 2, 4, 6, 8, 10}}, {20, {0, 5, 10, 15, 20}},
+        {37, {0, 10, 20, 30, 40}}, {200, {0, 50, 100, 150, 200}}};
+    for (const auto& [n, want] : axes) {
+        std::vector<autoplay::PlayRecord> many;
+        for (int run = 0; run < n; ++run) {
+            autoplay::PlayRecord p;
+            p.job.run = run;
+            p.result.cause = "full_bar";
+            many.push_back(p);
+        }
+        const std::string page = autoplay::ReportHtml(autoplay::BuildReport(many, "cmd"));
+        const size_t start = page.find("aria-label=\"Causes of loss");
+        ASSERT_NE(start, std::string::npos);
+        const std::string chart = page.substr(start, page.find("</svg>", start) - start);
+        std::vector<int> ticks;
+        const std::regex tick("text-anchor=\"end\">([0-9]+)</text>");
+        for (auto it = std::sregex_iterator(chart.begin(), chart.end(), tick); it != std::sregex_iterator(); ++it)
+            ticks.push_back(std::stoi((*it)[1]));
+        EXPECT_EQ(ticks, want) << n << " plays";
+    }
 }
