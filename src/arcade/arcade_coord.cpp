@@ -118,3 +118,17 @@ ArcadeExchange Check_Exchange(ArcadeCoord& coords, const glm::vec2& cellL, ARCAD
     result.accepted = result.listA.size() >= 2 || result.listB.size() >= 2;
     return result;
 }
+
+std::optional<std::pair<glm::vec2, glm::vec2>> Find_Exchange(const ArcadeCoord& coords) {
+    ArcadeCoord scratch = coords;  // Check_Exchange tries the faces in place
+    for (const auto& [cell, face] : coords.coordDict) {
+        if (face == ARCADETILE_TYPE::NONE) continue;
+        for (const glm::vec2 step : {glm::vec2(1.0f, 0.0f), glm::vec2(0.0f, 1.0f)}) {
+            const glm::vec2 other = cell + step;
+            auto it = coords.coordDict.find(other);
+            if (it == coords.coordDict.end() || it->second == ARCADETILE_TYPE::NONE || it->second == face) continue;
+            if (Check_Exchange(scratch, cell, face, other, it->second).accepted) return std::make_pair(cell, other);
+        }
+    }
+    return std::nullopt;
+}

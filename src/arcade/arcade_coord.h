@@ -2,6 +2,8 @@
 // swap rule, and the cell-to-tile map. Used by ArcadeMgr, the layout helpers and tests.
 #pragma once
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,10 @@ struct ArcadeExchange {
 // map is unchanged on return whatever the outcome; the faces move when the tiles arrive.
 ArcadeExchange Check_Exchange(ArcadeCoord& coords, const glm::vec2& cellL, ARCADETILE_TYPE faceL,
                               const glm::vec2& cellN, ARCADETILE_TYPE faceN);
+
+// Two neighbouring cells whose exchange would be accepted (the first such pair in reading
+// order, each cell with its right and lower neighbour), or none: the drag hint shows it.
+std::optional<std::pair<glm::vec2, glm::vec2>> Find_Exchange(const ArcadeCoord& coords);
 
 // The cell-to-tile map kept in step with the face map. `Tile` needs a `type` field and a
 // `Position()` giving its current world position; entries may hold no tile after a removal.

@@ -85,6 +85,7 @@ bool ArcadeMgr::Dropping() const {
 
 void ArcadeMgr::Init() {
     Ended = false;
+    swaps_Tried = 0;
     piston.Init();
     board.Init();
     coords.Init();

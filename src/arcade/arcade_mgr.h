@@ -65,6 +65,8 @@ public:
     bool touched = false;
     ArcadeTile* tile_Last = nullptr;
     ArcadeTile* tile_Next = nullptr;
+    // Exchanges tried this round (accepted or sent back): the drag hint shows until the first.
+    int swaps_Tried = 0;
 
     static float Timer() { return Instance ? Instance->timer : ARCADE_ROUND_SECONDS; }
     static int GoldCount() { return Instance ? Instance->goldCount : ARCADE_GOLD_COUNT; }

@@ -76,6 +76,7 @@ void ArcadeMgr::Exchange_Checked() {
     ArcadeTile* next = tile_Next;
     const ArcadeExchange ex = Check_Exchange(coords, last->coord, last->type, next->coord, next->type);
     if (!ex.neighbours) return;
+    ++swaps_Tried;
     arcade_display::Play(Clips::TILE);
     const glm::vec2 cellL = last->coord;
     const glm::vec2 cellN = next->coord;

@@ -96,8 +96,10 @@ void GuideScene::Begin() {
         app.AddFrameHandler("CheatKeys", [this] { cheats->Update(); });
         cheats->Init();
     }
-    app.AddFrameHandler("GuideMask", [&app] {
-        if (GuideMgr::Instance) GuideMgr::Instance->Update(app.clock.RealTime());
+    app.AddFrameHandler("GuideMask", [this, &app] {
+        if (!GuideMgr::Instance) return;
+        if (scene_.input.Down()) GuideMgr::Instance->PointerDown(scene_.input.Position(), app.clock.RealTime());
+        GuideMgr::Instance->Update(app.clock.RealTime());
     });
     for (auto& b : buttons) b->Start();
 }

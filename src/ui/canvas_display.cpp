@@ -1,6 +1,7 @@
 // CanvasMgr's display: the clock text, prop badges and shop counts, tile counts, level line and
 // meld icons, vitality, stars, the meld feedback, the arcade counters, the revive offer and the
 // prop popup with its fly-in effect. Each is written when its value changes; nothing polls.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,12 +12,14 @@
 #include "platform/widgets/widget.h"
 #include "progress/data_mgr.h"
 #include "progress/vitality_mgr.h"
+#include "ui/guide_mgr.h"
 #include "ui/canvas_mgr.h"
 #include "ui/localization_manager.h"
 #include "ui/sound_mgr.h"
 #include "ui/table_link.h"
 
 namespace {
+constexpr float kRuleChipGap = 6.0f;
 void Show(Widget* w, bool on) {
     if (w) w->SetActive(on);
 }
@@ -43,7 +46,9 @@ void CanvasMgr::Update_Timer() {
     const int t = static_cast<int>(timer);
     min = t / 60;
     sec = t % 60;
-    const std::string text = TimerText(timer);
+    // The tutorial deal runs no clock: show none rather than the last deal's.
+    const bool guide = GuideMgr::Guiding && !GameMgr::CompareMode(GAME_MODE::ARCADE);
+    const std::string text = guide ? "--:--" : TimerText(timer);
     str_Min = text.substr(0, text.find(':'));
     str_Sec = text.substr(text.find(':') + 1);
     SetText(GameMgr::CompareMode(GAME_MODE::ARCADE) ? arcade_Info.text_Timer : game_Info.text_Timer, text);
@@ -65,7 +70,8 @@ void CanvasMgr::Update_TileInfo(bool init) {
 }
 
 void CanvasMgr::Set_LevelInfo(RULE_TYPE rule) {
-    SetKeyText(game_Info.text_Level, "hud_level", {std::to_string(DataMgr::Level())});
+    if (GuideMgr::Guiding) SetKeyText(game_Info.text_Level, "hud_guide");
+    else SetKeyText(game_Info.text_Level, "hud_level", {std::to_string(DataMgr::Level())});
     SetText(game_Info.text_Remain, "---");
     SetText(game_Info.text_Total, "---");
     Show(game_Info.objs_Lv[0], DataMgr::Level_Lv >= 0);
@@ -95,6 +101,21 @@ void CanvasMgr::Set_LevelInfo(RULE_TYPE rule) {
     Show(game_Info.obj_RulePeng, peng);
     Show(game_Info.obj_RuleGang, gang);
     Show(game_Info.obj_RuleKezi, kezi);
+    // The chips shown stand side by side, centred in their row.
+    Widget* chips[4] = {game_Info.obj_RuleChi, game_Info.obj_RulePeng, game_Info.obj_RuleGang, game_Info.obj_RuleKezi};
+    const bool on[4] = {chi, peng, gang, kezi};
+    float total = 0.0f;
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (chips[i] && on[i]) total += chips[i]->size.x, ++n;
+    total += kRuleChipGap * static_cast<float>(std::max(n - 1, 0));
+    const Widget* row = chips[0] ? chips[0]->Parent() : nullptr;
+    float x = row ? (row->size.x - total) * 0.5f : 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (!chips[i] || !on[i]) continue;
+        chips[i]->position.x = x + chips[i]->size.x * chips[i]->pivot.x;
+        x += chips[i]->size.x + kRuleChipGap;
+    }
 }
 
 void CanvasMgr::Update_Vitality() { SetText(menu_Info.text_Vitality, std::to_string(VitalityMgr::Vitality())); }
@@ -136,6 +157,7 @@ void CanvasMgr::Play_MatchCaption(Widget* fx) {
 void CanvasMgr::Update_ArcadeFill(int count) {
     SetKeyText(arcade_Info.text_Fill, "arcade_fill", {std::to_string(count)});
     const int gold = ArcadeMgr::GoldCount();
+    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(gold)});
     if (arcade_Info.img_Fill && gold > 0)
         arcade_Info.img_Fill->SetFill(static_cast<float>(count) / static_cast<float>(gold));
 }
@@ -143,6 +165,7 @@ void CanvasMgr::Update_ArcadeFill(int count) {
 void CanvasMgr::Update_ArcadeLevel() {
     SetKeyText(arcade_Info.text_Level, "arcade_level", {std::to_string(DataMgr::ArcadeLevel())});
     const int gold = ArcadeMgr::GoldCount();
+    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(gold)});
     if (arcade_Info.Obj_Flag && gold > 0)
         arcade_Info.Obj_Flag->position.x =
             static_cast<float>(ArcadeMgr::CollectCount()) / static_cast<float>(gold) * 400.0f;

@@ -162,6 +162,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(arcade_Info.img_Fill, "Arcade/FillBack/Fill");
     b.Bind(arcade_Info.text_Fill, "Arcade/FillText");
     b.Bind(arcade_Info.Obj_Flag, "Arcade/FillBack/Flag");
+    b.Bind(text_ArcadeGoal, "Arcade/Goal");
     b.Bind(arcade_Info.obj_Sign, "Menu/Center/ArcadeEntry/ArcadeMode/Sign");
     b.Bind(arcade_Info.obj_Win, "ArcadeResult/Panel/Win");
     b.Bind(arcade_Info.obj_Fail, "ArcadeResult/Panel/Fail");

@@ -73,6 +73,7 @@ public:
     CommonUse_Info commomUse_Info;
     BoxReward_Info boxReward_Info;
     Arcade_Info arcade_Info;
+    TextWidget* text_ArcadeGoal = nullptr;  // "/ 60" after the gold count: the round's target
     // The settings' "how to play": the tutorial replays from the menu only.
     Widget* obj_HowToPlay = nullptr;
 
@@ -132,6 +133,7 @@ public:
         std::array<bool, 4> kinds{true, true, true, true};
         Widget* arcadePage = nullptr;
         TextWidget* title = nullptr;
+        Widget* doubleNote = nullptr;  // how a double tile sits in the bar: shown with double tiles
     } rule_Info;
     struct Prize_Rows {
         Widget *gift = nullptr, *first = nullptr, *installed = nullptr, *commonUse = nullptr;

@@ -14,6 +14,7 @@ void CanvasMgr::Bind_Pages(UiBinder& b) {
     for (int i = 0; i < 4; ++i) rule_Info.rowY[i] = rule_Info.rows[i]->position.y;
     b.Bind(rule_Info.arcadePage, "Rules/Panel/ArcadeRules");
     b.Bind(rule_Info.title, "Rules/Panel/Title");
+    b.Bind(rule_Info.doubleNote, "Rules/Panel/DoubleNote");
 
     Show_PrizeRows(b.Bind(prize_Rows.gift, "Gift/Panel/Rewards"), GiftMgr::kTimedGift);
     Show_PrizeRows(b.Bind(prize_Rows.first, "FirstGift/Panel/Rewards"), GiftMgr::kFirstGift);
@@ -32,6 +33,9 @@ void CanvasMgr::Show_RulePage() {
     SetKeyText(rule_Info.title, arcade ? "arcade_rule_title" : "rule_title");
     int shown = 0;
     for (int i = 0; i < 4; ++i) shown += !arcade && rule_Info.kinds[i];
+    // Three kinds use a double tile (chi, peng, gang); three single tiles (kezi) need none.
+    const bool doubles = rule_Info.kinds[0] || rule_Info.kinds[1] || rule_Info.kinds[2];
+    if (rule_Info.doubleNote) rule_Info.doubleNote->SetActive(!arcade && doubles);
     // The rows of the allowed kinds stand together, centred where all four would stand.
     const float middle = (rule_Info.rowY[0] + rule_Info.rowY[3]) * 0.5f;
     const float step = rule_Info.rowY[1] - rule_Info.rowY[0];

@@ -17,6 +17,8 @@ constexpr std::array<float, 9> kTileNudge{1.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.
 constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
+constexpr double kNudgeRate = 3.14159265358979 * 3.0;      // three beats a second
+constexpr double kNudgeSeconds = 1.0;
 }  // namespace
 
 GuideMgr::GuideMgr() { Instance = this; }
@@ -75,7 +77,9 @@ void GuideMgr::ShowGuide(int i) {
     } else if (i >= 1 && i <= 9) {
         mask.SetTarget(rect_Touched);
         PlaceHand(GetScreenPos(i - 1));
-    } else if (i == 20) {
+    }
+    // Each step of the guide deal says in a line what the hand asks for.
+    if (i >= 0 && i <= 9) ShowGuideTipsKey("guide_step_" + std::to_string(i)); else if (i == 20) {
         propStep(rect_Prop1);
     } else if (i == 30) {
         propStep(rect_Prop2);
@@ -168,8 +172,18 @@ void GuideMgr::Update(double realTime) {
         return;
     }
     mask.Update();
-    // A slow press-like pulse about the fingertip (the pivot), so the hand catches the eye.
-    if (hand) hand->scale = glm::vec2(1.0f + 0.08f * static_cast<float>(std::sin(realTime * kPulseRate)));
+    // A slow press-like pulse about the fingertip (the pivot), so the hand catches the eye; after
+    // a tap that missed, a quick strong beat points the player back to it.
+    float pulse = 0.08f * static_cast<float>(std::sin(realTime * kPulseRate));
+    if (realTime < nudgeUntil_) pulse = 0.3f * static_cast<float>(std::abs(std::sin(realTime * kNudgeRate)));
+    if (hand) hand->scale = glm::vec2(1.0f + pulse);
+}
+
+void GuideMgr::PointerDown(glm::vec2 canvasPoint, double realTime) {
+    if (!Guiding || !OverlayShown() || !hand || !hand->ActiveSelf()) return;
+    const platform::Widget* target = mask._target;
+    if (target && target->CanvasRect().Contains(canvasPoint)) return;
+    nudgeUntil_ = realTime + kNudgeSeconds;
 }
 
 bool GuideMgr::Prompting() {

@@ -63,6 +63,9 @@ public:
     // Every frame: the hole follows its target, the hand pulses (realTime: seconds of real time);
     // an overlay left over after the menu or the arcade cleared Guiding goes away.
     void Update(double realTime = 0.0);
+    // A press on the overlay: one outside the hole makes the hand beat for a second.
+    void PointerDown(glm::vec2 canvasPoint, double realTime);
+    bool Nudging(double realTime) const { return realTime < nudgeUntil_; }
     // The tutorial's prompts (rules popup, its close button) apply: a first launch or a replay.
     static bool Prompting();
     // The "how to play" button: the tutorial deal again, with every step shown.
@@ -77,6 +80,7 @@ public:
     static glm::vec2 WorldToCanvas(glm::vec3 world);
 
 private:
+    double nudgeUntil_ = -1.0;
     void PlaceHand(glm::vec3 world);
     void SetShown(platform::Widget* w, bool on) {
         if (w) w->SetActive(on);

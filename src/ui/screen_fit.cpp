@@ -19,7 +19,7 @@ using platform::Widget;
 constexpr float kEdgeBand = 300.0f;
 // Placed by code in canvas pixels every frame or every use (the slot bar's buttons over the 3D
 // slots, the prop fly-in): they keep the top-left anchor their code assumes.
-constexpr const char* kPlacedByCode[] = {"TileBar", "PropFx"};
+constexpr const char* kPlacedByCode[] = {"TileBar", "PropFx", "Tips", "HintHand"};
 
 bool FillsParent(const Widget& w) {
     return w.anchorMin == glm::vec2(0.0f) && w.anchorMax == glm::vec2(1.0f) && w.size == glm::vec2(0.0f) &&

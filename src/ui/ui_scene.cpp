@@ -59,6 +59,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     AddError(transition->Setup(&app, canvas.Root()));
     BindSettings();
     BindSlotBar();
+    AddError(hints_.Bind(canvas.Root()));
     const std::pair<const char*, ProjectData::DataType> project[] = {
         {"Loading/Title", ProjectData::DataType::Title},
         {"Loading/Background", ProjectData::DataType::Background},
@@ -74,6 +75,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     app.AddFrameHandler("LocalizationText", [this] {
         localized->Update();
         SyncSlotBar();
+        hints_.Update(app_.clock.RealTime());
         platform::ArrangeRows(canvas.Root());
     });
     if (!error_.empty()) platform::Log::Always(error_);

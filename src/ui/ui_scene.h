@@ -3,6 +3,7 @@
 // curtain, the settings switches), created in that order; and their automation commands.
 // MainScene builds it after GameMgr and calls Start once every manager exists.
 #pragma once
+#include "ui/play_hints.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,4 +70,5 @@ private:
     platform::Widget* slotReward7_ = nullptr;
     platform::Widget* slotReward8_ = nullptr;
     platform::Widget* slotHand_ = nullptr;
+    PlayHints hints_;
 };

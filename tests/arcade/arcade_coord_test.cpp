@@ -192,3 +192,31 @@ TEST(ArcadeTypes, ValuesAndRecordAreStable) {
     EXPECT_EQ(platform::RecordToJson(ArcadeGridParam{}), R"({"type":4})");
     EXPECT_STREQ(ArcadeTileTypeName(T::GREEN), "GREEN");
 }
+
+// The drag hint's move: the first pair in reading order whose exchange is accepted, none when no
+// exchange completes a line; the grid is left as it was.
+TEST_F(ArcadeCoordTest, FindExchangeNamesAnAcceptedPairOrNone) {
+    EXPECT_FALSE(Find_Exchange(coords).has_value());  // all empty
+    Put({vec2(0, 0), vec2(1, 0), vec2(3, 0)}, T::DOT);
+    Put({vec2(2, 0)}, T::RED);
+    auto move = Find_Exchange(coords);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->first, vec2(2, 0));
+    EXPECT_EQ(move->second, vec2(3, 0));
+    EXPECT_EQ(coords.GetParam(vec2(2, 0)), T::RED);
+    EXPECT_EQ(coords.GetParam(vec2(3, 0)), T::DOT);
+    // A vertical line completed from below counts too.
+    coords.Init();
+    Put({vec2(5, 0), vec2(5, 1)}, T::GREEN);
+    Put({vec2(5, 2)}, T::WHITE);
+    Put({vec2(5, 3)}, T::GREEN);
+    move = Find_Exchange(coords);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->first, vec2(5, 2));
+    EXPECT_EQ(move->second, vec2(5, 3));
+    // Two of a face and nothing to complete them: no move.
+    coords.Init();
+    Put({vec2(0, 0), vec2(1, 0)}, T::DOT);
+    Put({vec2(2, 0)}, T::RED);
+    EXPECT_FALSE(Find_Exchange(coords).has_value());
+}

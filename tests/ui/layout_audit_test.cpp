@@ -129,6 +129,27 @@ struct LayoutAudit : UiFixture, ::testing::WithParamInterface<const char*> {
         }
     }
 
+    // The shown children of a row stand inside it and apart from one another.
+    void AuditRow(const std::string& where, const std::string& path) {
+        Widget* row = scene->ui->canvas.Find(path);
+        ASSERT_NE(row, nullptr) << path;
+        const Rect box = row->CanvasRect();
+        std::vector<Widget*> shown;
+        for (auto& c : row->Children())
+            if (c->ActiveSelf()) shown.push_back(c.get());
+        EXPECT_FALSE(shown.empty()) << where;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const Rect a = shown[i]->CanvasRect();
+            if (a.x < box.x - 1 || a.Right() > box.Right() + 1)
+                Report(where, "'" + shown[i]->Path() + "' " + Describe(a) + " leaves its row " + Describe(box));
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Rect both = a.Intersect(shown[j]->CanvasRect());
+                if (both.w >= 1 && both.h >= 1)
+                    Report(where, "'" + shown[i]->Path() + "' overlaps '" + shown[j]->Path() + "'");
+            }
+        }
+    }
+
     void Popup(GAME_POPUP p, const std::function<void()>& before = {}) {
         if (before) before();
         C().Show_GamePopup(p, true);
@@ -212,9 +233,25 @@ TEST_P(LayoutAudit, EveryScreenKeepsButtonsApartAndTextsInTheirBoxes) {
     Audit("prop-tile offer");
     RewardMgr::Instance->HidePropReward();
 
+    // The HUD's meld chips and the rules page of every rule type: chips side by side inside
+    // their row, none over another, and each page's rows and texts in their boxes.
+    for (int r = 0; r <= static_cast<int>(RULE_TYPE::MATCHING); ++r) {
+        const auto rule = static_cast<RULE_TYPE>(r);
+        C().Set_LevelInfo(rule);
+        const std::string where = "rule type " + std::to_string(r);
+        AuditRow(where + ", HUD chips", "Game/Hud/Rules");
+        Audit(where + ", HUD");
+        Popup(GAME_POPUP::RULE);
+        Audit(where + ", rules page");
+        C().Show_GamePopup(GAME_POPUP::NONE, true);
+    }
+
     G().Arcade_Goto();
     Step(4.0);
     Audit("arcade");
+    Popup(GAME_POPUP::RULE, [&] { C().Show_RulePage(); });
+    Audit("arcade rules page");
+    C().Show_GamePopup(GAME_POPUP::NONE, true);
 
     std::string all;
     for (const auto& p : problems) all += "\n  " + p;

@@ -71,6 +71,32 @@ void Box(DrawList& out, Rect r, glm::vec4 c) {
     out.RoundRect({s.x + s.w * 0.54f, s.y + s.h * 0.04f, s.w * 0.2f, s.h * 0.2f}, ribbon, s.w * 0.1f);
 }
 
+
+// A mahjong tile seen from the front: ivory face over a green back edge; a double tile shows the
+// seam between its two faces.
+void TileFace(DrawList& out, Rect r, glm::vec4 c, bool dbl) {
+    const float rad = std::min(r.w, r.h) * 0.14f;
+    const float edge = r.h * 0.08f;
+    out.RoundRect({r.x, r.y + edge, r.w, r.h - edge}, glm::vec4(0.12f, 0.45f, 0.3f, c.a), rad);
+    Rect face{r.x, r.y, r.w, r.h - edge};
+    out.RoundRectGradient(face, glm::vec4(1.0f, 0.99f, 0.95f, c.a) * glm::vec4(c.r, c.g, c.b, 1),
+                          glm::vec4(0.93f, 0.9f, 0.82f, c.a) * glm::vec4(c.r, c.g, c.b, 1), rad);
+    out.RoundRectOutline(face, glm::vec4(0.55f, 0.5f, 0.42f, 0.6f * c.a), rad, std::max(1.5f, r.w * 0.02f));
+    if (dbl) out.RoundRect({r.x + r.w * 0.5f - 1.0f, face.y + face.h * 0.1f, 2.0f, face.h * 0.8f},
+                           glm::vec4(0.55f, 0.5f, 0.42f, 0.7f * c.a), 0);
+}
+
+// A gold ingot: a boat-shaped base with raised ends and a round crown.
+void Ingot(DrawList& out, Rect r, glm::vec4 c) {
+    const float w = std::min(r.w, r.h * 1.4f), h = w / 1.4f;
+    Rect s{r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
+    out.RoundRect({s.x + w * 0.04f, s.y + h * 0.52f, w * 0.92f, h * 0.44f}, WithAlpha(Shade(c, 0.55f), c.a), h * 0.2f);
+    out.RoundRectGradient({s.x + w * 0.3f, s.y + h * 0.08f, w * 0.4f, h * 0.55f}, Shade(c, 1.3f), Shade(c, 0.95f), w * 0.2f);
+    out.RoundRectGradient({s.x, s.y + h * 0.3f, w * 0.26f, h * 0.3f}, Shade(c, 1.25f), Shade(c, 0.9f), h * 0.15f);
+    out.RoundRectGradient({s.x + w * 0.74f, s.y + h * 0.3f, w * 0.26f, h * 0.3f}, Shade(c, 1.25f), Shade(c, 0.9f), h * 0.15f);
+    out.RoundRectGradient({s.x + w * 0.04f, s.y + h * 0.45f, w * 0.92f, h * 0.45f}, Shade(c, 1.15f), Shade(c, 0.8f), h * 0.2f);
+}
+
 using SpriteFn = void (*)(DrawList&, Rect, glm::vec4);
 
 const std::unordered_map<std::string, SpriteFn>& Sprites() {
@@ -95,6 +121,14 @@ const std::unordered_map<std::string, SpriteFn>& Sprites() {
              o.RoundRectOutline(d, glm::vec4(1, 1, 1, c.a), d.w * 0.5f, std::max(3.0f, d.w * 0.08f));
          }},
         {"close", [](DrawList& o, Rect r, glm::vec4 c) { Badge(o, r, c, Icon("close")); }},
+        {"tile", [](DrawList& o, Rect r, glm::vec4 c) { TileFace(o, r, c, false); }},
+        {"tile_double", [](DrawList& o, Rect r, glm::vec4 c) { TileFace(o, r, c, true); }},
+        {"ingot", Ingot},
+        // A warning ring round a box (the slot bar filling up).
+        {"frame", [](DrawList& o, Rect r, glm::vec4 c) {
+             const float k = std::min(r.w, r.h);
+             o.RoundRectOutline(r, c, k * 0.14f, std::max(4.0f, k * 0.06f));
+         }},
     };
     return table;
 }

@@ -23,7 +23,7 @@ const std::vector<IconEntry>& IconTable() {
         {"timer", 0xF51B},            {"translate", 0xF5CA},        {"trophy", 0xF538},
         {"trophy-variant", 0xF53B},   {"vibrate", 0xF566},          {"video", 0xF567},
         {"volume-high", 0xF57E},      {"weather-snowy", 0xF598},    {"account-circle", 0xF009},
-        {"calendar", 0xF0ED},         {"cash-multiple", 0xF116},    {"chevron-left", 0xF141},
+        {"calendar", 0xF0ED},         {"cash-multiple", 0xF116},    {"chevron-left", 0xF141},   {"cursor-pointer", 0xF1B7},
         {"chevron-right", 0xF142},    {"emoticon", 0xF1F2},         {"share", 0xF496},
     };
     return table;
