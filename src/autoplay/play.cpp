@@ -161,8 +161,11 @@ private:
                 return;
             }
             if (s.HasPopup("RESULT")) {
-                result_.won = !declined;
-                result_.timeLeft = declined ? 0.0 : s.timer;
+                // A loss offered no revive: the tiles left could form no meld.
+                const bool lost = declined || LossShown();
+                if (lost && !declined) result_.cause = "no_match";
+                result_.won = !lost;
+                result_.timeLeft = lost ? 0.0 : s.timer;
                 result_.gameSeconds = GameTime() - start;
                 return;
             }
@@ -262,6 +265,14 @@ private:
             lastSwapAt = GameTime();
             Step(ArcadeThinkSeconds(job_.skill, rng_));
         }
+    }
+
+    // The result popup shows its loss page.
+    bool LossShown() {
+        const Json ui = Ask({{"cmd", "ui"}});
+        for (const auto& w : ui["widgets"])
+            if (w.value("path", "") == "Result/Panel/Fail") return true;
+        return false;
     }
 
     // The partner tables every player learns from the rules popup, read from the game data.

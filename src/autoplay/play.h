@@ -1,6 +1,6 @@
 // One bot play: a fresh game on an in-memory save, reached and played as a player would
 // through the automation protocol (buttons clicked, tiles tapped, grid cells dragged), ending
-// in a win, a loss (full bar or time-out) or a fault (the game stopped making progress or
+// in a win, a loss (full bar, no match possible, time-out) or a fault (the game stopped making progress or
 // answered a move with an error).
 #pragma once
 #include <array>
@@ -25,7 +25,7 @@ struct PlayJob {
 
 struct PlayResult {
     bool won = false;
-    std::string cause;       // a loss: "full_bar" or "time_out"; empty for a win
+    std::string cause;       // a loss: "full_bar", "no_match" or "time_out"; empty for a win
     std::string fault;       // empty unless the play went wrong (a hang, an error answer)
     double timeLeft = 0;     // the clock when the deal ended (a win); arcade: the round's clock
     double clock = 0;        // the clock when the deal began: the level's (or the round's) time

@@ -86,7 +86,7 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                plays[end].job.skill == plays[i].job.skill)
             ++end;
         const PlayJob& first = plays[i].job;
-        int cleared = 0, fullBar = 0, timeOut = 0, faulty = 0, revives = 0, videos = 0, videosCleared = 0;
+        int cleared = 0, fullBar = 0, noMatch = 0, timeOut = 0, faulty = 0, revives = 0, videos = 0, videosCleared = 0;
         std::array<int, 4> props{};
         std::vector<double> timeLeft, timeShare, taps, clocks, ingots;
         int target = 0;
@@ -105,6 +105,8 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                 if (r.clock > 0) timeShare.push_back(r.timeLeft / r.clock);
             } else if (r.cause == "time_out") {
                 ++timeOut;
+            } else if (r.cause == "no_match") {
+                ++noMatch;
             } else {
                 ++fullBar;
             }
@@ -153,7 +155,7 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         d["videos"] = {{"total", videos},
                        {"per_cleared_deal", cleared ? Json(Round1(static_cast<double>(videosCleared) / cleared)) : Json()},
                        {"per_clear_all_plays", cleared ? Json(Round1(static_cast<double>(videos) / cleared)) : Json()}};
-        d["losses"] = {{"full_bar", fullBar}, {"time_out", timeOut}};
+        d["losses"] = {{"full_bar", fullBar}, {"no_match", noMatch}, {"time_out", timeOut}};
         d["faults"] = faulty;
         d["loss_replays"] = lossReplays;  // the first lost plays, recorded beside the report
         d["plays"] = runs;

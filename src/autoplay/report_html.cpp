@@ -218,7 +218,7 @@ std::string LossChart(const Layout& l) {
     Frame f = StartChart(l, "Causes of loss (plays per level; one bar per skill)", top, "");
     const Bars bars = BarsFor(f, l);
     const std::vector<std::pair<std::string, std::string>> causes = {
-        {"full_bar", "#c0392b"}, {"time_out", "#f1c40f"}, {"fault", "#555555"}};
+        {"full_bar", "#c0392b"}, {"no_match", "#8e44ad"}, {"time_out", "#f1c40f"}, {"fault", "#555555"}};
     for (size_t si = 0; si < l.skills.size(); ++si) {
         for (size_t i = 0; i < l.labels.size(); ++i) {
             auto it = l.cell.find({l.labels[i], l.skills[si]});
@@ -227,7 +227,7 @@ std::string LossChart(const Layout& l) {
             const double x = bars.X(f, i, si);
             double base = 0;
             for (auto& [cause, colour] : causes) {
-                const int n = cause == "fault" ? d["faults"].get<int>() : d["losses"][cause].get<int>();
+                const int n = cause == "fault" ? d["faults"].get<int>() : d["losses"].value(cause, 0);
                 if (n == 0) continue;
                 const double top = f.Y(base + n), bottom = f.Y(base);
                 f.svg += "<rect x=\"" + Num(x + 1) + "\" y=\"" + Num(top) + "\" width=\"" + Num(bars.w - 2) + "\" height=\"" +
@@ -239,7 +239,9 @@ std::string LossChart(const Layout& l) {
         }
     }
     return f.svg + SkillStrips(f, l, bars) + "</svg>\n" +
-           Legend({l.labels, {}, {}}, {{"full bar", "#c0392b"}, {"time-out", "#f1c40f"}, {"fault", "#555555"}}) + BarLegend(l);
+           Legend({l.labels, {}, {}}, {{"full bar", "#c0392b"}, {"no match possible", "#8e44ad"}, {"time-out", "#f1c40f"},
+                                       {"fault", "#555555"}}) +
+           BarLegend(l);
 }
 
 // An arcade level's ingots collected against its target; blank for a table level.
@@ -282,8 +284,8 @@ std::string Table(const Json& report) {
     std::string s = "<table>\n<tr><th>deal</th><th>skill</th><th>runs</th><th>cleared</th><th>clock (s)</th>"
                     "<th>time left q1 / median / q3 (% of the clock)</th><th>taps (median)</th>"
                     "<th>ingots q1 / median / q3 of target</th><th>props 1-4</th>"
-                    "<th>revives</th><th>videos per cleared deal</th><th>full bar</th><th>time-out</th><th>faults</th>"
-                    "<th>replays of losses</th></tr>\n";
+                    "<th>revives</th><th>videos per cleared deal</th><th>full bar</th><th>no match possible</th>"
+                    "<th>time-out</th><th>faults</th><th>replays of losses</th></tr>\n";
     for (const Json& d : report["deals"]) {
         const Json& t = d["time_left_share"];
         const std::string left = t.is_null() ? "" : Percent(t["q1"]) + " / " + Percent(t["median"]) + " / " + Percent(t["q3"]);
@@ -300,8 +302,9 @@ std::string Table(const Json& report) {
              std::to_string(d["runs"].get<int>()) + "</td><td>" + Num(d["clear_rate"].get<double>() * 100, 0) + " %</td><td>" +
              Num(d["clock"].get<double>(), 0) + "</td><td>" + left + "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) +
              "</td><td>" + Ingots(d) + "</td><td>" + props + "</td><td>" + std::to_string(d["revives"].get<int>()) + "</td><td>" + videos + "</td><td>" +
-             std::to_string(d["losses"]["full_bar"].get<int>()) + "</td><td>" + std::to_string(d["losses"]["time_out"].get<int>()) +
-             "</td><td>" + std::to_string(d["faults"].get<int>()) + "</td><td>" + replays + "</td></tr>\n";
+             std::to_string(d["losses"].value("full_bar", 0)) + "</td><td>" + std::to_string(d["losses"].value("no_match", 0)) +
+             "</td><td>" + std::to_string(d["losses"].value("time_out", 0)) + "</td><td>" + std::to_string(d["faults"].get<int>()) +
+             "</td><td>" + replays + "</td></tr>\n";
     }
     return s + "</table>\n";
 }

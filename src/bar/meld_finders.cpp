@@ -3,6 +3,7 @@
 #include "bar/meld_finders.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "platform/core/log.h"
@@ -167,6 +168,29 @@ Meld Find_TableMeld(std::span<const TableTile> tiles, int target, const Group_Ru
     if (std::vector<int> twins = Match_Kezi(tiles, target); !twins.empty()) return {true, MATCH_TYPE::KEZI, twins};
     Log::Debug("未找到匹配麻将对象");
     return {};
+}
+
+bool MeldPossible(std::span<const TILE_TYPE> inPlay, const Group_Rules& rules) {
+    std::map<TILE_TYPE, int> count;
+    for (TILE_TYPE f : inPlay) ++count[f];
+    for (const auto& [face, n] : count) {
+        if (n >= 2 && Accepts(MATCH_TYPE::GANG, face)) return true;
+        if (n >= 3 && Accepts(MATCH_TYPE::KEZI, face)) return true;
+    }
+    auto has = [&count](TILE_TYPE f) {
+        auto it = count.find(f);
+        return it == count.end() ? 0 : it->second;
+    };
+    // Either face of a pair may be the one that lands, as long as its finder looks at it.
+    auto pairLeft = [&has](MATCH_TYPE kind, TILE_TYPE a, TILE_TYPE b) {
+        if (!Accepts(kind, a) && !Accepts(kind, b)) return false;
+        return a == b ? has(a) >= 2 : has(a) >= 1 && has(b) >= 1;
+    };
+    for (const auto& p : rules.chi)
+        if (pairLeft(MATCH_TYPE::CHI, p.type_1, p.type_2)) return true;
+    for (const auto& p : rules.peng)
+        if (pairLeft(MATCH_TYPE::PENG, p.type_1, p.type_2)) return true;
+    return false;
 }
 
 int Match_PassCount(int groups, int tilesInPlay) {

@@ -55,6 +55,11 @@ std::vector<int> Match_Kezi(std::span<const TableTile> tiles, int target);
 // Match_Tile's search: CHI, then PENG, then GANG, then KEZI.
 Meld Find_TableMeld(std::span<const TableTile> tiles, int target, const Group_Rules& rules);
 
+// Whether some landing tile could still meld by the bar's finders, were the tiles `inPlay`
+// (table, bar and flights) picked in the right order: a pair of a partner table the finders
+// accept, two equal D faces or three equal singles. Counts only; no partner is searched.
+bool MeldPossible(std::span<const TILE_TYPE> inPlay, const Group_Rules& rules);
+
 // Passes of Match_Tiles(groups): none below 1, one when three tiles or fewer are in play.
 int Match_PassCount(int groups, int tilesInPlay);
 

@@ -50,7 +50,9 @@ void TileBar::Check_Matching(TileItem* tile) {
     if (!m.found) {
         tiles.push_back(tile);
         Set_TilesPosition();
-        if (Full() && GameMgr::Instance) GameMgr::Instance->Game_Select(false);
+        // A bar that can never clear again ends the deal before a revive could be offered.
+        GameMgr* g = GameMgr::Instance;
+        if (g && !g->Game_NoMatch() && Full()) g->Game_Select(false);
         CheckSlotHand();
         return;
     }
@@ -83,7 +85,10 @@ void TileBar::TileMatch(const std::vector<TileItem*>& items) {
     Set_TilesPosition();
     if (GameMgr::Instance) GameMgr::Instance->Game_Vibration(false);
     TileMgr* board = TileMgr::Instance;
-    if (board && !board->tiles_All.empty() && !GuideMgr::Guiding && GameMgr::PropTile) board->Create_PropTile(false);
+    if (!board || board->tiles_All.empty()) return;
+    // A loss comes before any prop tile could offer itself over the result.
+    if (GameMgr::Instance && GameMgr::Instance->Game_NoMatch()) return;
+    if (!GuideMgr::Guiding && GameMgr::PropTile) board->Create_PropTile(false);
 }
 
 void TileBar::End_Board() {

@@ -1,5 +1,6 @@
-// The board's side of the melds: a cleared tile leaves play, and the auto-match prop finds
-// melds around the first bar tile (or the first tile in play) with the table finders.
+// The board's side of the melds: a cleared tile leaves play, the auto-match prop finds melds
+// around the first bar tile (or the first tile in play) with the table finders, and whether
+// the tiles in play can still meld at all.
 #include <algorithm>
 
 #include "bar/meld_finders.h"
@@ -69,4 +70,12 @@ void TileMgr::Matching(const std::vector<TileItem*>& items) {
     }
     if (GameMgr::Instance) GameMgr::Instance->Game_Vibration(false);
     if (tiles_All.empty()) TileBar::End_Board();
+    else if (GameMgr::Instance) GameMgr::Instance->Game_NoMatch();
+}
+
+bool TileMgr::MeldPossible() const {
+    std::vector<TILE_TYPE> faces;
+    faces.reserve(tiles_All.size());
+    for (const TileItem* t : tiles_All) faces.push_back(t->type);
+    return melds::MeldPossible(faces, tile_Groups.rules);
 }

@@ -100,10 +100,9 @@ TileItem* TileMgr::Take(const platform::Node& prefab, glm::vec3 pos, const glm::
 void TileMgr::StartSpawn(const std::string& name, platform::Routine r) {
     // Two deals must never fall at once.
     app_.routines.StopNamed(this, name);
+    spawning_ = true;
     app_.routines.Start(this, name, std::move(r));
 }
-
-bool TileMgr::Spawning() const { return app_.routines.IsRunning(this, kSpawnRoutine); }
 
 void TileMgr::Create_Tiles(int kinds, int groups, int inverses, int rule_type, int matchType) {
     if (kinds <= 0 || groups <= 0) return;
@@ -133,6 +132,13 @@ TileItem* TileMgr::Spawn_Tile(TILE_TYPE face, glm::vec3 pos) {
 void TileMgr::Create_GuideTiles() {
     tiles_Guide.clear();
     StartSpawn(kSpawnRoutine, CreateGuideCoroutine(this, Guide_Tiles(tile_Groups.groups)));
+}
+
+void TileMgr::Spawn_Completed(bool deal) {
+    spawning_ = false;
+    if (deal) Create_Completed();
+    // A redeal keeps the faces in play; whether they still meld is asked once they all lie there.
+    else if (GameMgr::Instance) GameMgr::Instance->Game_NoMatch();
 }
 
 void TileMgr::Create_Completed() {
@@ -180,7 +186,7 @@ platform::Routine TileMgr::CreateTileCoroutine(TileMgr* m, std::vector<TILE_TYPE
     }
     m->physics_.SetGravity({0.0f, -10.0f, 0.0f});
     SoundMgr::StopLong();
-    if (completion) m->Create_Completed();
+    m->Spawn_Completed(completion);
 }
 
 platform::Routine TileMgr::CreateMatchCoroutine(TileMgr* m, std::vector<TILE_TYPE> faces, int matchType,
@@ -205,7 +211,7 @@ platform::Routine TileMgr::CreateMatchCoroutine(TileMgr* m, std::vector<TILE_TYP
         co_await platform::WaitRealtime(0.01);
     }
     SoundMgr::StopLong();
-    if (completion) m->Create_Completed();
+    m->Spawn_Completed(completion);
 }
 
 platform::Routine TileMgr::CreateGuideCoroutine(TileMgr* m, std::vector<TILE_TYPE> faces) {
@@ -216,13 +222,14 @@ platform::Routine TileMgr::CreateGuideCoroutine(TileMgr* m, std::vector<TILE_TYP
         m->tiles_All.push_back(tile);
         co_await platform::WaitRealtime(0.01);
     }
-    m->Create_Completed();
+    m->Spawn_Completed(true);
 }
 
 void TileMgr::Clear_Tiles() {
     // A deal still falling, or a redeal about to fall, must not add tiles to a cleared board.
     app_.routines.StopNamed(this, kSpawnRoutine);
     app_.routines.StopNamed(this, kRedealRoutine);
+    spawning_ = false;
     if (!tiles_All.empty()) {
         for (TileItem* t : tiles_All) t->Recycling();
         tiles_All.clear();

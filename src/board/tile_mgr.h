@@ -67,8 +67,8 @@ public:
     void Create_Completed();
     void Clear_Tiles();
     void Redeal_Tiles();
-    // A spawning routine is running.
-    bool Spawning() const;
+    // A deal or redeal is still falling: not every face of it is in play yet.
+    bool Spawning() const { return spawning_; }
     // One tile of `face` put into play at `pos`, at rest (the cheat panel and tests set up
     // boards with it).
     TileItem* Spawn_Tile(TILE_TYPE face, glm::vec3 pos);
@@ -83,6 +83,8 @@ public:
     void Match_Tiles(int groups);
     void Match_Tile(TileItem* tile, bool showFx);
     void Matching(const std::vector<TileItem*>& items);
+    // The tiles in play (table, bar, flights) can still form a meld between them.
+    bool MeldPossible() const;
 
     // Frame upkeep: face-down marks follow the bodies.
     void Update_Looks();
@@ -108,6 +110,8 @@ private:
     const platform::Node& BodyFor(TILE_TYPE t) const;
     std::optional<melds::Meld> FindTableMeld(TileItem* target) const;
     void StartSpawn(const std::string& name, platform::Routine r);
+    // The end of a spawning routine: a deal starts play, a redeal asks whether melds are left.
+    void Spawn_Completed(bool deal);
 
     platform::App& app_;
     platform::PhysicsWorld& physics_;
@@ -116,4 +120,5 @@ private:
     TileBodySizes sizes_;
     std::vector<std::unique_ptr<TileItem>> items_;
     int nextId_ = 1;
+    bool spawning_ = false;
 };

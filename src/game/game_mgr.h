@@ -91,6 +91,10 @@ public:
     void Game_Select(bool timeEnd);
     void Game_Revive();
     void Game_Result(bool win, bool delay);  // game_result.cpp
+    // A deal whose tiles in play can form no meld any more is lost at once, with the reason
+    // on a banner and no revive offer (a revive would leave the same tiles). Asked where the
+    // tiles change: a meld leaves, a tile lands, a redeal has fallen. True when it ended the deal.
+    bool Game_NoMatch();  // game_result.cpp
     void Game_Prop(int index, bool rewarded);
     // Back to play when a popup over the table closes. A deal that has ended (its result
     // booked, or the level-up under way) stays ended.

@@ -1,6 +1,8 @@
 // GameMgr.Game_Result: books the end of a deal (next level unlocked, completed and level-box
 // counters, the challenge day, the deal's stars) in one commit and opens the result popup, after
 // 2 s of real time for a win so that the last meld's animation plays first. A loss books nothing.
+// Game_NoMatch ends a deal that can no longer be won.
+#include "board/tile_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/core/log.h"
 #include "progress/box_mgr.h"
@@ -8,6 +10,8 @@
 #include "progress/data_mgr.h"
 #include "ui/stars_item.h"
 #include "ui/canvas_mgr.h"
+#include "ui/guide_mgr.h"
+#include "ui/message_mgr.h"
 
 void GameMgr::Game_Result(bool win, bool delay) {
     // A deal ends once: declining a revive offer that is still on screen after the last meld
@@ -39,4 +43,16 @@ void GameMgr::Game_Result(bool win, bool delay) {
         });
     else
         c->Show_Result(win);
+}
+
+bool GameMgr::Game_NoMatch() {
+    TileMgr* board = TileMgr::Instance;
+    if (!board || mode == GAME_MODE::ARCADE || GuideMgr::Guiding || DataMgr::Level_Lv != 1) return false;
+    // Only a deal in play (or paused, or offering a revive) can end here.
+    if (state != GAME_STATE::GAME && state != GAME_STATE::PAUSED && state != GAME_STATE::SELECTED) return false;
+    if (board->Spawning() || board->tiles_All.empty() || board->MeldPossible()) return false;
+    platform::Log::Debug("没有可以消除的麻将了");
+    MessageMgr::ShowMessageKey("msg_no_match");
+    Game_Result(false, false);
+    return true;
 }

@@ -199,6 +199,7 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
         plays.push_back(p);
     };
     add(2, 0, true, "", 30);
+    add(2, 1, false, "no_match", 0);
     add(1, 1, true, "", 40);  // out of order on purpose
     add(1, 0, true, "", 10);
     add(1, 2, false, "full_bar", 0);
@@ -217,12 +218,15 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     EXPECT_DOUBLE_EQ(d["time_left"]["q3"].get<double>(), 30.0);
     EXPECT_EQ(d["losses"]["full_bar"], 1);
     EXPECT_EQ(d["losses"]["time_out"], 1);
+    EXPECT_EQ(d["losses"]["no_match"], 0);
+    EXPECT_EQ(r["deals"][1]["losses"]["no_match"], 1);
     EXPECT_EQ(d["faults"], 1);
     EXPECT_EQ(d["props_used"][0], 6);
     EXPECT_EQ(d["plays"][0]["run"], 0);
     ASSERT_EQ(r["faults"].size(), 1u);
     EXPECT_EQ(r["faults"][0]["run"], 5);
     EXPECT_NE(autoplay::ReportHtml(r).find("no progress for 60 s"), std::string::npos);
+    EXPECT_NE(autoplay::ReportHtml(r).find("1 no_match"), std::string::npos);  // the chart's bar
 
     // An arcade level: the ingots collected against its target beside the clear rate.
     std::vector<autoplay::PlayRecord> rounds(3);

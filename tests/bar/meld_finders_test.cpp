@@ -136,3 +136,51 @@ TEST(MeldFinders, AutoMatchPassCount) {
     const Case cases[] = {{2, 20, 2}, {2, 4, 2}, {2, 3, 1}, {2, 0, 1}, {0, 20, 0}, {-1, 20, 0}, {5, 3, 1}};
     for (const Case& c : cases) EXPECT_EQ(melds::Match_PassCount(c.groups, c.inPlay), c.passes) << c.groups << "," << c.inPlay;
 }
+
+// Whether melds are left agrees with the bar's finders: some tile in play, landing on a bar
+// that holds the others, finds partners. Checked on small random hands of the shipped tables'
+// faces, and on the cases that decide a deal's end.
+TEST(MeldFinders, MeldPossibleAgreesWithTheBarFinders) {
+    const Group_Rules r = TestRules();
+    const struct { std::vector<T> inPlay; bool possible; } cases[] = {
+        {{}, false},
+        {{T::CRAK_9}, false},
+        {{T::CRAK_9, T::CRAK_9}, false},                 // two singles are no meld
+        {{T::CRAK_9, T::CRAK_9, T::CRAK_9}, true},
+        {{T::DOT_D4, T::DOT_D4}, true},                  // a quad
+        {{T::BAM_1, T::BAM_D1}, true},
+        {{T::DOT_S12, T::DOT_S45}, false},               // each partners DOT_3, which is gone
+        {{T::SEASON_2, T::BAM_S23}, true},               // the S face finds the season when it lands
+        {{T::BAM_S23, T::BAM_D2}, true},                 // the S face never lands into it, the D face does
+        {{T::BAM_S23, T::SEASON_2, T::SEASON_2}, true},
+        {{T::SEASON_2, T::SEASON_2}, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(melds::MeldPossible(cases[i].inPlay, r), cases[i].possible) << "case " << i;
+
+    platform::Log::SetDebugEnabled(false);
+    const Group_Rules& shipped = ShippedGroups().rules;
+    std::vector<T> faces;
+    for (const auto& p : shipped.chi) faces.insert(faces.end(), {p.type_1, p.type_2});
+    for (const auto& p : shipped.peng) faces.insert(faces.end(), {p.type_1, p.type_2});
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int outcomes[2] = {0, 0};
+    for (int hand = 0; hand < 3000; ++hand) {
+        std::vector<T> inPlay;
+        const int n = 1 + static_cast<int>(next() % 5);
+        // Few distinct faces, so that pairs and twins turn up often.
+        const size_t window = static_cast<size_t>(hand % 20) * 12;
+        for (int i = 0; i < n; ++i) inPlay.push_back(faces[(window + (next() >> 8) % 12) % faces.size()]);
+        bool byFinders = false;
+        for (size_t i = 0; i < inPlay.size() && !byFinders; ++i) {
+            std::vector<T> bar = inPlay;
+            bar.erase(bar.begin() + static_cast<long>(i));
+            byFinders = melds::Find_BarMeld(bar, inPlay[i], shipped).found;
+        }
+        ASSERT_EQ(melds::MeldPossible(inPlay, shipped), byFinders) << "hand " << hand;
+        ++outcomes[byFinders];
+    }
+    EXPECT_GT(outcomes[false], 300);
+    EXPECT_GT(outcomes[true], 300);
+    platform::Log::Reset();
+}

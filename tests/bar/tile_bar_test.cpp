@@ -16,6 +16,12 @@ struct BarTest : TableFixture {
         for (TileItem* t : bar->tiles) out.push_back(t->type);
         return out;
     }
+    // Two equal doubles off to the side: with a quad still to be made, a bar of loners is not
+    // a deal that can no longer meld (which would be lost at once).
+    void KeepMeldable() {
+        Put(T::DOT_D7, 16);
+        Put(T::DOT_D7, 17);
+    }
     // Lands each face in the bar in order.
     void Fill(std::initializer_list<TILE_TYPE> faces) {
         int i = 0;
@@ -27,6 +33,7 @@ constexpr TILE_TYPE kLoners[] = {T::BAM_1, T::CRAK_5, T::DOT_9, T::WIND_EAST, T:
 }  // namespace
 
 TEST_F(BarTest, TheFullBarStopWaitsForATileStillFlying) {
+    KeepMeldable();
     Fill({kLoners[0], kLoners[1], kLoners[2], kLoners[3]});
     TileItem* fifth = Put(kLoners[4], 10);
     TileItem* sixth = Put(kLoners[5], 11);
@@ -45,6 +52,7 @@ TEST_F(BarTest, TheFullBarStopWaitsForATileStillFlying) {
 }
 
 TEST_F(BarTest, ADoubleTileIsRefusedWithFiveSinglesAndFitsWithFour) {
+    KeepMeldable();
     Fill({kLoners[0], kLoners[1], kLoners[2], kLoners[3], kLoners[4]});
     TileItem* dbl = Put(T::BAM_D5, 12);
     Run(1.1);  // a dealt tile's collider grows back over a second
@@ -58,6 +66,7 @@ TEST_F(BarTest, ADoubleTileIsRefusedWithFiveSinglesAndFitsWithFour) {
     // With four singles it fits, lands centred over slots 5 and 6 and fills the bar.
     board->Clear_Tiles();
     bar->Clear_Tiles();
+    KeepMeldable();
     Fill({kLoners[0], kLoners[1], kLoners[2], kLoners[3]});
     TileItem* d2 = Put(T::CRAK_D9, 12);
     Land(d2);
@@ -122,6 +131,7 @@ TEST_F(BarTest, AFlightThatEndsAfterTheBoardWasClearedAddsNothing) {
 }
 
 TEST_F(BarTest, ReviveAfterAFullBarSendsTheTilesBackAndKeepsTheClock) {
+    KeepMeldable();
     Fill({kLoners[0], kLoners[1], kLoners[2], kLoners[3], kLoners[4], kLoners[5]});
     ASSERT_EQ(game->state, GAME_STATE::SELECTED);
     const float clock = game->timer;

@@ -93,9 +93,10 @@ TEST_F(BoardTest, ThePoolHandsOutTheOldestIdleObjectFirst) {
 }
 
 TEST_F(BoardTest, ARedealThrowsEveryTileInPlayAgainAndEmptiesTheBar) {
-    const TILE_TYPE faces[] = {T::BAM_1, T::CRAK_5, T::DOT_9, T::WIND_EAST, T::SEASON_1, T::DRAGON_RED, T::BAM_D5};
+    // Loners and one quad: the redealt tiles can still meld, so play goes on.
+    const TILE_TYPE faces[] = {T::BAM_1, T::CRAK_5, T::DOT_9, T::WIND_EAST, T::SEASON_1, T::DRAGON_RED, T::BAM_D5, T::BAM_D5};
     std::vector<TileItem*> tiles;
-    for (int i = 0; i < 7; ++i) tiles.push_back(Put(faces[i], i));
+    for (int i = 0; i < 8; ++i) tiles.push_back(Put(faces[i], i));
     Land(tiles[0]);
     Land(tiles[1]);
     ASSERT_EQ(bar->tiles.size(), 2u);
@@ -104,7 +105,7 @@ TEST_F(BoardTest, ARedealThrowsEveryTileInPlayAgainAndEmptiesTheBar) {
     EXPECT_TRUE(bar->tiles.empty());
     EXPECT_EQ(bar->slots, 0);
     Run(1.0);
-    EXPECT_EQ(board->tiles_All.size(), 7u);
+    EXPECT_EQ(board->tiles_All.size(), 8u);
     std::multiset<TILE_TYPE> dealt;
     for (TileItem* t : board->tiles_All) dealt.insert(t->type);
     EXPECT_EQ(dealt, std::multiset<TILE_TYPE>(std::begin(faces), std::end(faces)));
