@@ -59,6 +59,11 @@ bool GameMgr::TimerRunning() const { return app_.routines.IsRunning(timerRoutine
 
 void GameMgr::Game_Prop(int index, bool rewarded) {
     platform::Log::Debug("使用道具：" + std::to_string(index));
+    // Back to the table before the effect: an auto-match that ends the deal opens the result
+    // over it, and no closing may follow.
+    Game_ShakeTip(false);
+    Game_Resume();
+    if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
     switch (index) {
         case 1:
             if (TileMgr::Instance) TileMgr::Instance->Match_Tiles(2);
@@ -81,14 +86,11 @@ void GameMgr::Game_Prop(int index, bool rewarded) {
             break;
         default: break;
     }
-    Game_ShakeTip(false);
-    // An auto-match that cleared the table has already booked the win.
-    Game_Resume();
-    if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
 }
 
 void GameMgr::Game_Resume() {
-    if (!DealEnded()) state = GAME_STATE::GAME;
+    // A revive offer is left only by its own buttons (Game_Revive, or the loss).
+    if (!DealEnded() && state != GAME_STATE::SELECTED) state = GAME_STATE::GAME;
 }
 
 void GameMgr::Game_Revive() {
@@ -99,8 +101,8 @@ void GameMgr::Game_Revive() {
     } else if (TileBar::Instance) {
         TileBar::Instance->Remove_Slots();
     }
+    if (!DealEnded()) state = GAME_STATE::GAME;
     if (CanvasMgr::Instance) CanvasMgr::Instance->Show_GamePopup(GAME_POPUP::NONE, true);
-    Game_Resume();
     // A tile that filled the bar while the time-out offer was open found that offer taken:
     // the full bar is offered now, or the player could pick nothing more.
     TileBar* bar = TileBar::Instance;

@@ -39,7 +39,7 @@ void AppLifecycle::Background() {
     // The settings popup's own pause: the clock stops, the table and the grid take no touches.
     if (g && canvas && g->state == GAME_STATE::GAME) {
         g->state = GAME_STATE::PAUSED;
-        canvas->Show_GamePopup(GAME_POPUP::SETTING, true);
+        canvas->Show_Setting(true);
     }
     SoundMgr::StopLong();
     SoundMgr::Mute(true);

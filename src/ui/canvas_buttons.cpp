@@ -98,14 +98,11 @@ void CanvasMgr::BuildButtonTable() {
     t["Setting"] = [this] {
         GameMgr* g = G();
         if (!g) return;
-        // The tutorial replays from the menu only: during play its button is not offered.
         if (g->state == GAME_STATE::GAME) {
             g->state = GAME_STATE::PAUSED;
-            if (obj_HowToPlay) obj_HowToPlay->SetActive(false);
-            Show_GamePopup(GAME_POPUP::SETTING, true);
+            Show_Setting(true);
         } else if (g->state == GAME_STATE::MENU) {
-            if (obj_HowToPlay) obj_HowToPlay->SetActive(true);
-            Show_GamePopup(GAME_POPUP::SETTING, true);
+            Show_Setting(false);
         }
     };
     t["SettingClose"] = [this] {

@@ -264,15 +264,24 @@ void CanvasMgr::Show_GamePopup(GAME_POPUP popup, bool single) {
         }
         if (int code = PopupCode(popup)) Constant::instance().changeState(code);
     } else if (popup == GAME_POPUP::NONE) {
-        if (single)
-            for (int i = 0; i < kPopupCount; ++i) set(i, false);
-        else if (popup_Single != GAME_POPUP::NONE)
+        // Closing never takes away an open revive offer: only its own buttons leave it.
+        const int kept = GameMgr::CompareState(GAME_STATE::SELECTED) ? static_cast<int>(GAME_POPUP::SELECTED) : -1;
+        if (single) {
+            for (int i = 0; i < kPopupCount; ++i)
+                if (i != kept) set(i, false);
+        } else if (popup_Single != GAME_POPUP::NONE && static_cast<int>(popup_Single) != kept) {
             set(static_cast<int>(popup_Single), false);
+        }
         if (GameMgr::CompareState(GAME_STATE::GAME)) Constant::instance().destroyBanner();
     }
     open_Popups.clear();
     for (int i = 0; i < kPopupCount; ++i)
         if (popups[i] && popups[i]->ActiveSelf()) open_Popups.push_back(static_cast<GAME_POPUP>(i));
+}
+
+void CanvasMgr::Show_Setting(bool inPlay) {
+    if (obj_HowToPlay) obj_HowToPlay->SetActive(!inPlay);
+    Show_GamePopup(GAME_POPUP::SETTING, true);
 }
 
 void CanvasMgr::Show_Loading() {

@@ -89,6 +89,8 @@ public:
     // Views and popups (canvas_mgr.cpp).
     void Show_GameView(GAME_VIEW v);
     void Show_GamePopup(GAME_POPUP popup, bool single);
+    // The settings popup; during play without its tutorial button, which replays from the menu only.
+    void Show_Setting(bool inPlay);
     void Show_Loading();
     void Show_Menu();
     // The menu texts that code fills in: the level line and the two one-time rewards.

@@ -147,7 +147,8 @@ void RewardMgr::ShowPropReward(const Reward_Param& param) {
             app_->tweens.Wait(kPropSettle).Owner(this).OnComplete([this] { obj_PropReward->opening = false; });
         });
     }
-    if (GameMgr::Instance) GameMgr::Instance->state = GAME_STATE::PAUSED;
+    // It pauses play; a revive offer (or an ended deal) under it keeps its state.
+    if (GameMgr::CompareState(GAME_STATE::GAME)) GameMgr::Instance->state = GAME_STATE::PAUSED;
     Constant::instance().changeState(13);
 }
 

@@ -228,3 +228,96 @@ TEST(DealEnd, RevivesWhenTheClockAndTheBarRunOutTogether) {
         EXPECT_EQ(s->TextAt("Selected/Panel/Title"), "时间耗尽");
     }
 }
+
+// Once the tiles in play can form no meld, the deal is lost at once, whichever meld took the
+// last partners away: one made in the bar, one of the auto-match, or one that lands under the
+// time-out offer. No revive is offered (it would leave the same tiles), and nothing reopens.
+TEST(DealEnd, ADealThatCanNoLongerMeldIsLostAtOnce) {
+    for (const std::string way : {"bar", "auto-match", "under the time-out offer"}) {
+        SCOPED_TRACE(way);
+        auto s = AtTheMenu();
+        DealLevel(*s);
+        // A double tile a triplets-only deal never pairs: stranded once the triplets are gone.
+        ASSERT_TRUE(TileMgr::Instance->Spawn_Tile(TILE_TYPE::DOT_D5, {-5.0f, 0.36f, 2.0f}));
+        ASSERT_EQ(s->Click("RuleClose")["ok"], true);
+        s->Step(1.0);
+        s->Ask({{"cmd", "events"}});
+        if (way == "bar") {
+            ASSERT_TRUE(ClearTableByTaps(*s, 4));
+            EXPECT_EQ(s->State()["state"], "GAME") << "a meld is still possible";
+            ASSERT_TRUE(ClearTableByTaps(*s, 1));
+        } else if (way == "auto-match") {
+            ASSERT_TRUE(ClearTableByTaps(*s, 4));
+            ASSERT_EQ(s->Click("Prop_1")["ok"], true);
+            s->Step(0.4);
+            ASSERT_EQ(s->Click("UseProp_1")["ok"], true);
+        } else {
+            ASSERT_TRUE(ClearTableByTaps(*s, 4));
+            ASSERT_TRUE(TapWithoutMeld(*s, {2}));
+            TapAndRunOutOfTime(*s, 2);
+            s->Step(0.5);  // the meld lands and takes the last partners
+        }
+        Json st = s->State();
+        EXPECT_EQ(st["state"], "RESULT");
+        EXPECT_EQ(st["popups"], Json::array({"RESULT"}));
+        ASSERT_EQ(st["tiles"].size(), 1u);
+        EXPECT_EQ(st["tiles"][0]["face"], "DOT_D5");
+        if (way != "under the time-out offer") EXPECT_GT(st["timer"].get<float>(), 30.0f) << "lost before the clock";
+        EXPECT_EQ(s->Ask({{"cmd", "events"}})["messages"], Json::array({"没有可以消除的麻将了"}));
+        s->Step(0.5);
+        EXPECT_EQ(s->TextAt("Result/Panel/Fail/FailTitle"), "闯关失败");
+        EXPECT_EQ(s->State()["level_unlocks"], 1);
+        s->Step(st["timer"].get<double>() + 2.0);
+        st = s->State();
+        EXPECT_EQ(st["state"], "RESULT");
+        EXPECT_EQ(st["popups"], Json::array({"RESULT"}));
+    }
+}
+
+// The clock runs out around the moment a meld drops a prop tile and its offer opens: whether
+// the offer is taken or declined, and whichever comes first, the time-out is offered and play
+// never goes on under an empty clock.
+TEST(DealEnd, APropTileOfferAroundTheClocksEndKeepsTheTimeOut) {
+    for (const std::string answer : {"PropReward", "PropCancel"}) {
+        for (int lead = 0; lead <= 30; lead += 2) {
+            SCOPED_TRACE(answer + ", clock at " + std::to_string(lead) + "0 ms when the third tile flies");
+            auto s = AtTheMenu();
+            DealLevel(*s);
+            // A quad the deal does not hold: the free auto-match of the prop tile cannot win.
+            for (float x : {-5.0f, -3.8f}) ASSERT_TRUE(TileMgr::Instance->Spawn_Tile(TILE_TYPE::DOT_D5, {x, 0.36f, 2.0f}));
+            ASSERT_EQ(s->Click("RuleClose")["ok"], true);
+            s->Step(1.0);
+            GameMgr::PropTile = true;              // as after 30 s of play
+            TileMgr::Instance->tile_PropProb = 10;
+            ASSERT_TRUE(TapWithoutMeld(*s, {2}));
+            // The third tile of the pair's face: it flies 0.2 s and its meld drops the prop tile.
+            const Json before = s->State();
+            std::map<std::string, int> inBar;
+            for (auto& t : before["bar"]["tiles"]) ++inBar[t["face"]];
+            bool picked = false;
+            for (auto& t : before["tiles"]) {
+                if (t["state"] != "NORMAL" || t["visible"] != true || inBar[t["face"]] != 2) continue;
+                if (!s->Ask({{"cmd", "tap"}, {"tile", t["id"]}})["picked"].is_null()) picked = true;
+                break;
+            }
+            ASSERT_TRUE(picked);
+            GameMgr::Instance->timer = 0.01f * static_cast<float>(lead);
+            bool answered = false;
+            for (int i = 0; i < 40 && !answered; ++i) {
+                s->Step(0.1);
+                const Json st = s->State();
+                ASSERT_FALSE(st["state"] == "GAME" && !GameMgr::Instance->TimerRunning()) << "play on a dead clock";
+                if (st["reward_popups"] == Json::array({"PROP"})) answered = s->Click(answer)["ok"] == true;
+            }
+            ASSERT_TRUE(answered) << "the prop tile's offer did not open";
+            s->Step(1.0);
+            Json st = s->State();
+            ASSERT_EQ(st["state"], "SELECTED") << st["popups"].dump();
+            EXPECT_TRUE(Session::Popup(st, "SELECTED"));
+            EXPECT_EQ(s->TextAt("Selected/Panel/Title"), "时间耗尽");
+            ASSERT_EQ(s->Click("SelectCancle")["ok"], true);
+            s->Step(0.5);
+            EXPECT_EQ(s->State()["state"], "RESULT");
+        }
+    }
+}

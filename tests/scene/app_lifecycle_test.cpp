@@ -140,6 +140,34 @@ TEST_F(AppLifecycleTest, PlayPausesAsBySettingsAndStaysPausedOnReturn) {
     }
 }
 
+// The settings a trip away opens during play are those of the settings button in play: the
+// tutorial button (offered in the menu's settings) is not among them.
+TEST_F(AppLifecycleTest, TheSettingsOfATripAwayDuringPlayOfferNoTutorial) {
+    ToLevel();
+    ASSERT_EQ(s->Click("Setting")["ok"], true);
+    s->Step(0.4);
+    ASSERT_EQ(s->Click("Home")["ok"], true);
+    s->Step(2.4);
+    for (const char* close : {"FirstClose", "GiftClose", "Gift1Close", "ArcadeUnlockClose"})
+        if (s->Click(close)["ok"] == true) s->Step(0.4);
+    ASSERT_EQ(s->State()["popups"], Json::array());
+    ASSERT_EQ(s->Click("Setting")["ok"], true);
+    s->Step(0.4);
+    ASSERT_TRUE(s->Shown("Setting/Panel/HowToPlay")) << "the menu's settings offer the tutorial";
+    ASSERT_EQ(s->Click("SettingClose")["ok"], true);
+    ASSERT_EQ(s->Click("LevelMode")["ok"], true);
+    for (int i = 0; i < 80 && !s->Popup("RULE"); ++i) s->Step(0.1);
+    s->Step(0.4);
+    ASSERT_EQ(s->Click("RuleClose")["ok"], true);
+    s->Step(0.5);
+    ASSERT_EQ(s->State()["state"], "GAME");
+    ToBackground();
+    s->Step(0.4);
+    EXPECT_EQ(s->State()["popups"], Json::array({"SETTING"}));
+    EXPECT_TRUE(s->Shown("Setting/Panel/Home"));
+    EXPECT_FALSE(s->Shown("Setting/Panel/HowToPlay"));
+}
+
 TEST_F(AppLifecycleTest, OutsidePlayNothingOpensAndMusicOffStaysOff) {
     ToLevel();
     ASSERT_EQ(s->Click("Setting")["ok"], true);
