@@ -164,15 +164,15 @@ std::vector<PlayJob> JobsFor(const AutoplayOptions& bots) {
     for (Skill skill : SkillsOf(bots.skill)) {
         if (levels)
             for (int level = bots.firstLevel; level <= bots.lastLevel; ++level)
-                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::LEVEL, level, run, skill, bots.revive});
+                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::LEVEL, level, run, skill, bots.revive, bots.videos});
         if (bots.challenge)
-            for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::CHALLENGE, 1, run, skill, bots.revive});
+            for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::CHALLENGE, 1, run, skill, bots.revive, bots.videos});
         // --arcade N: N seeds of level 1, the round of a first launch.
         for (int round = 0; round < bots.arcadeRounds; ++round)
-                jobs.push_back({PlayKind::ARCADE, 1, round, skill, bots.revive});
+                jobs.push_back({PlayKind::ARCADE, 1, round, skill, bots.revive, bots.videos});
         if (arcadeLevels)
             for (int level = bots.firstArcadeLevel; level <= bots.lastArcadeLevel; ++level)
-                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::ARCADE, level, run, skill, bots.revive});
+                for (int run = 0; run < bots.runs; ++run) jobs.push_back({PlayKind::ARCADE, level, run, skill, bots.revive, bots.videos});
     }
     return jobs;
 }

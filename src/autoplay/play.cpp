@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,8 @@ using Json = Automation::Json;
 constexpr double kHangSeconds = 60.0;
 // A declined revive ends the deal; an accepted one is granted at most this often.
 constexpr int kMaxRevives = 3;
+// Props bought by video in one deal, at most: past this the player gives the deal up.
+constexpr int kMaxVideos = 200;
 
 // The popups that can greet the menu, and the button that closes each.
 const std::map<std::string, std::string>& MenuPopupCloser() {
@@ -130,12 +133,19 @@ private:
         return Click("RuleClose");
     }
 
-    bool UseProp(int n, const Screen& s) {
+    // Uses prop n from stock, or buys it by a video (the prop popup's video button) when the
+    // stock is out and the player buys props.
+    bool UseProp(int n, const Screen& s, bool buy) {
         const std::string k = std::to_string(n);
-        if (s.props[n - 1] <= 0) return false;
+        if (s.props[n - 1] <= 0 && !buy) return false;
         if (!Click("Prop_" + k)) return false;
         Step(0.4);
-        if (!Click("UseProp_" + k)) return false;
+        if (s.props[n - 1] > 0) {
+            if (!Click("UseProp_" + k)) return false;
+        } else {
+            if (!Click("GetProp_" + k)) return false;
+            ++result_.videos;
+        }
         ++result_.props[n - 1];
         return true;
     }
@@ -146,6 +156,10 @@ private:
         std::string lastProgress;
         bool declined = false;
         const double start = GameTime();
+        // A prop is bought again only once a meld has left the table since it was last bought:
+        // an auto-match that found nothing, or a redeal after redeal, is not paid for twice.
+        std::array<int, 4> boughtAt;
+        boughtAt.fill(std::numeric_limits<int>::max());
         for (;;) {
             const Json st = State();
             Screen s = ReadScreen(st);
@@ -193,7 +207,10 @@ private:
                 Step(0.1);
                 continue;
             }
-            const Move move = Decide(job_.skill, s, rules, rng_);
+            Buyable buy{};
+            for (size_t p = 0; p < 2; ++p)  // the auto-match and the redeal
+                buy[p] = job_.videos && result_.videos < kMaxVideos && s.props[p] <= 0 && s.tilesLeft < boughtAt[p];
+            const Move move = Decide(job_.skill, s, rules, rng_, buy);
             if (std::getenv("QUORBEL_BOT_TRACE")) {
                 std::string bar, table;
                 for (TILE_TYPE f : s.bar) bar += std::string(TileTypeName(f)) + " ";
@@ -210,9 +227,12 @@ private:
                 if (!a["picked"].is_null()) ++result_.taps;
                 Step(ThinkSeconds(job_.skill, rng_));
             } else if (move.kind == Move::PROP) {
-                if (!UseProp(move.prop, s)) {
+                const size_t p = static_cast<size_t>(move.prop - 1);
+                const int videos = result_.videos;
+                if (!UseProp(move.prop, s, buy[p])) {
                     if (!result_.fault.empty()) return;
                 }
+                if (result_.videos > videos) boughtAt[p] = s.tilesLeft;
                 Step(1.0);  // the prop's effect lands
             } else {
                 Step(0.3);

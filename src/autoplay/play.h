@@ -20,6 +20,7 @@ struct PlayJob {
     int run = 0;     // the seed index, 0 .. runs-1
     Skill skill = Skill::CASUAL;
     bool revive = false;
+    bool videos = false;  // props bought by video when the stock is out
     uint64_t Seed() const;  // the game's seed, from kind, level and run alone
 };
 

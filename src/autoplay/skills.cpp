@@ -41,9 +41,20 @@ bool Fits(const SeenTile& t, int freeSlots) {
     return need <= freeSlots;
 }
 
+// Whether prop n is at hand: in stock, or to be bought by a video.
+bool AtHand(const Screen& s, int n, const Buyable& buy) { return s.props[n - 1] > 0 || buy[n - 1]; }
+
 Move Tap(const SeenTile& t) { return {Move::TAP, t.id, 0}; }
 Move Prop(int n) { return {Move::PROP, 0, n}; }
 Move Wait() { return {}; }
+
+// No tile on show fits the bar: the auto-match frees slots, the redeal the whole bar.
+Move NothingFits(const Screen& s, const Buyable& buy) {
+    if (s.bar.empty()) return Wait();
+    if (AtHand(s, 1, buy)) return Prop(1);
+    if (AtHand(s, 2, buy)) return Prop(2);
+    return Wait();
+}
 
 std::vector<SeenTile> Noticed(const Screen& s, double attention, Rng& rng) {
     std::vector<SeenTile> out;
@@ -151,7 +162,7 @@ private:
 // a meld that can be finished from what shows in the room left (doubles take two slots), and
 // never a tile in the bar that nothing left on show can partner (a stranded tile blocks its
 // slots for good).
-Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
+Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
     const int free = s.FreeSlots();
     if (s.timer < 20.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
 
@@ -175,6 +186,7 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
     std::vector<Option> options;
     const SeenTile* best = nullptr;
     double bestScore = -1e9;
+    bool meldOnShow = false;
     for (auto& [f, tiles] : byFace) {
         if (Slots(f) > free) continue;
         bool melded = false;
@@ -183,6 +195,7 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         std::map<TILE_TYPE, int> rest = onShow;
         if (--rest[f] == 0) rest.erase(f);
         const int freeAfter = s.capacity - reserved - SlotsOf(after);
+        meldOnShow = meldOnShow || melded;
         double score = melded ? 1000.0 + 10.0 * (SlotsOf(s.bar) + Slots(f) - SlotsOf(after)) : 0.0;
         // A meld of a kind the deal is not made of takes tiles another meld needs.
         if (melded && !dealKind(kind)) score -= 1400.0;
@@ -227,6 +240,9 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         const double score = o.score - (o.splits ? 0.0 : (allKnown ? 5000.0 : 2500.0));
         if (score > bestScore) bestScore = score, best = o.tile;
     }
+    // Props bought by video are spent freely: a bar two slots from full with no meld to finish
+    // calls for the auto-match rather than a gamble, or the redeal when that found nothing.
+    if ((buy[0] || buy[1]) && free <= 2 && !meldOnShow && !s.bar.empty()) return Prop(AtHand(s, 1, buy) ? 1 : 2);
     if (best && bestScore >= 0) return Tap(*best);
     // Face-down tiles may turn out useful.
     std::vector<SeenTile> hidden;
@@ -234,23 +250,23 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng) {
         if (!t.face && free >= 2) hidden.push_back(t);
     if (!hidden.empty()) return Tap(PickOne(hidden, rng));
     // Stuck: the bar is filling with nothing to finish.
-    if (free <= 3 && s.props[0] > 0 && !s.bar.empty()) return Prop(1);
-    if (bestScore < -500 && s.props[1] > 0 && best) return Prop(2);
+    if (free <= 3 && AtHand(s, 1, buy) && !s.bar.empty()) return Prop(1);
+    if (bestScore < -500 && AtHand(s, 2, buy) && best) return Prop(2);
     if (best) return Tap(*best);
-    return Wait();
+    return NothingFits(s, buy);
 }
 
 // The casual player: sees most of the table, takes a meld when it notices one, likes faces that
 // are already in the bar, and otherwise picks what catches the eye.
-Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng) {
+Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
     const int free = s.FreeSlots();
     if (s.timer < 12.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
     const std::vector<SeenTile> seen = Noticed(s, 0.75, rng);
     const std::vector<SeenTile> now = Completing(s, seen, rules);
     if (!now.empty() && Chance(rng, 0.9)) return Tap(PickOne(now, rng));
     if (free <= 2 && now.empty()) {
-        if (s.props[0] > 0) return Prop(1);
-        if (s.props[1] > 0) return Prop(2);
+        if (AtHand(s, 1, buy)) return Prop(1);
+        if (AtHand(s, 2, buy)) return Prop(2);
     }
     std::vector<SeenTile> fitting, belong, paired;
     std::map<TILE_TYPE, int> copies;
@@ -269,24 +285,24 @@ Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng) {
     if (!fitting.empty()) return Tap(PickOne(fitting, rng));
     for (const SeenTile& t : s.table)
         if (Fits(t, free)) return Tap(t);
-    return Wait();
+    return NothingFits(s, buy);
 }
 
 // The novice: taps what is there, spots a meld now and then.
-Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng) {
+Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
     const int free = s.FreeSlots();
     if (s.timer < 8.0f && s.props[2] > 0 && Chance(rng, 0.5)) return Prop(3);
     const std::vector<SeenTile> seen = Noticed(s, 0.5, rng);
     const std::vector<SeenTile> now = Completing(s, seen, rules);
     if (!now.empty() && Chance(rng, 0.6)) return Tap(PickOne(now, rng));
-    if (free <= 1 && s.props[0] > 0 && Chance(rng, 0.5)) return Prop(1);
+    if (free <= 1 && AtHand(s, 1, buy) && Chance(rng, 0.5)) return Prop(1);
     std::vector<SeenTile> fitting;
     for (const SeenTile& t : seen)
         if (Fits(t, free)) fitting.push_back(t);
     if (!fitting.empty()) return Tap(PickOne(fitting, rng));
     for (const SeenTile& t : s.table)
         if (Fits(t, free)) return Tap(t);
-    return Wait();
+    return NothingFits(s, buy);
 }
 
 }  // namespace
@@ -307,12 +323,12 @@ const char* SkillName(Skill s) {
     return "casual";
 }
 
-Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng) {
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
     if (screen.table.empty()) return Wait();
     switch (skill) {
-        case Skill::EXPERT: return Expert(screen, rules, rng);
-        case Skill::CASUAL: return Casual(screen, rules, rng);
-        case Skill::NOVICE: return Novice(screen, rules, rng);
+        case Skill::EXPERT: return Expert(screen, rules, rng, buy);
+        case Skill::CASUAL: return Casual(screen, rules, rng, buy);
+        case Skill::NOVICE: return Novice(screen, rules, rng, buy);
     }
     return Wait();
 }

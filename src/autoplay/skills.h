@@ -2,6 +2,7 @@
 // and decides the next move: a tap, a prop, or a pause to let the heap settle. The player loop
 // (level_play) carries the move out through the automation protocol.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -28,8 +29,14 @@ struct Move {
 // dataDir (empty tables when the data cannot be read).
 Group_Rules RulesFromData(const std::string& dataDir);
 
-// The next move on a table in play (state GAME).
-Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng);
+// Props (index 0 .. 3 for props 1 .. 4) the player would buy by a video when out of them.
+using Buyable = std::array<bool, 4>;
+
+// The next move on a table in play (state GAME). A buyable auto-match or redeal is bought where
+// one from stock would be used (the bar nearly full with nothing to finish, nothing left that
+// fits or melds) and, being no longer scarce, as soon as the bar is two slots from full with no
+// meld on show.
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy = {});
 
 // Game seconds between one move and the next look at the table: how fast the player taps.
 double ThinkSeconds(Skill skill, Rng& rng);

@@ -134,6 +134,8 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
             if (o.bots.reportDir.empty()) { r.error = "--report needs a folder"; return r; }
         } else if (a == "--revive") {
             o.bots.revive = true;
+        } else if (a == "--videos") {
+            o.bots.videos = true;
         } else if (a == "--no-progress") {
             o.bots.progress = false;
         } else if (a == "--record") {
@@ -149,7 +151,7 @@ ParsedLaunch ParseLaunchOptions(const std::vector<std::string>& args) {
     }
     if (o.showHelp || o.showVersion) return r;
     const bool botOption = o.bots.levelsGiven || o.bots.challenge || o.bots.arcadeRounds > 0 ||
-                           o.bots.firstArcadeLevel > 0 || o.bots.jobs > 0 || o.bots.revive ||
+                           o.bots.firstArcadeLevel > 0 || o.bots.jobs > 0 || o.bots.revive || o.bots.videos ||
                            o.bots.skill != "casual" || o.bots.runs != 20 ||
                            o.bots.reportDir != AutoplayOptions().reportDir || !o.bots.progress;
     if (o.headless && o.fullscreen) r.error = "--fullscreen needs a window (drop --headless)";
@@ -188,6 +190,7 @@ std::string LaunchUsage() {
            "      --skill S          novice, casual or expert      --jobs N      worker processes\n"
            "      --report DIR       where report.json and report.html go (default autoplay-report)\n"
            "      --revive           accept the revive offer        --no-progress no progress bar\n"
+           "      --videos           buy props by video when out of them\n"
            "  --cheats               enable the cheat panel\n"
            "  --version              print the version\n"
            "  --help                 print this text\n";

@@ -21,6 +21,7 @@ struct AutoplayOptions {
     int jobs = 0;              // worker processes; 0: the machine's cores
     std::string reportDir = "autoplay-report";
     bool revive = false;       // accept the revive offer (by its video)
+    bool videos = false;       // buy props by video when out of them
     bool progress = true;      // the progress bar on stderr
 };
 

@@ -165,6 +165,26 @@ TEST(AutoplayRun, TheFirstThreeLossesOfEachDealAreKeptAsReplaysAndLinked) {
     fs::remove_all(dir);
 }
 
+// --videos: a bot out of props buys them through the prop popup's video button, and the play
+// counts what it watched.
+TEST(AutoplayRun, VideosBuyPropsThroughThePopup) {
+    autoplay::PlayJob job{autoplay::PlayKind::LEVEL, 7, 1, autoplay::Skill::EXPERT};
+    const autoplay::PlayResult stock = autoplay::Play(job, {});
+    job.videos = true;
+    const autoplay::PlayResult bought = autoplay::Play(job, {});
+    EXPECT_EQ(stock.fault, "");
+    EXPECT_EQ(bought.fault, "");
+    EXPECT_EQ(stock.videos, 0);
+    ASSERT_GE(bought.videos, 1) << "this deal leaves the expert stuck once its props are spent";
+    EXPECT_GE(bought.props[0] + bought.props[1], bought.videos + stock.props[0] + stock.props[1] - 2)
+        << "each video paid for a prop that was used";
+    EXPECT_TRUE(bought.won);
+    const ParsedLaunch p = ParseLaunchOptions({"--autoplay", "--videos"});
+    EXPECT_TRUE(p.options.bots.videos);
+    EXPECT_TRUE(autoplay::JobsFor(p.options.bots).front().videos);
+    EXPECT_NE(ParseLaunchOptions({"--videos"}).error, "") << "a bot option alone";
+}
+
 TEST(AutoplayRun, AWorkerThatDiesIsReportedAndTheOthersFinish) {
     std::vector<size_t> seen;
     const auto out = platform::RunInWorkers(2, 6, [](size_t i) -> std::string {

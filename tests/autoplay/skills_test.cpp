@@ -84,6 +84,43 @@ TEST(BotSkills, EverySkillPlaysOnlyWhatShowsAndFits) {
     }
 }
 
+// Props out of stock are bought by video only where the player buys them, and where a player
+// would: the bar nearly full with nothing to finish (the redeal once the auto-match came to
+// nothing), or nothing on show that fits.
+TEST(BotSkills, PropsAreBoughtByVideoWhenTheBarIsStuck) {
+    const Group_Rules& rules = ShippedGroups().rules;
+    const autoplay::Buyable none{}, both{true, true, false, false}, redealOnly{false, true, false, false};
+    auto prop = [](const Move& m) { return m.kind == Move::PROP ? m.prop : 0; };
+    for (Skill skill : {Skill::NOVICE, Skill::CASUAL, Skill::EXPERT}) {
+        autoplay::Rng rng(3);
+        // Two slots left, no meld on show.
+        Screen nearlyFull = Table({TILE_TYPE::BAM_1, TILE_TYPE::CRAK_2, TILE_TYPE::DOT_3, TILE_TYPE::BAM_5},
+                                  {TILE_TYPE::CRAK_7, TILE_TYPE::DOT_9, TILE_TYPE::BAM_8});
+        nearlyFull.props = {0, 0, 0, 0};
+        // One slot left, only doubles on show.
+        Screen nothingFits = Table({TILE_TYPE::BAM_1, TILE_TYPE::CRAK_2, TILE_TYPE::DOT_3, TILE_TYPE::BAM_5, TILE_TYPE::CRAK_7},
+                                   {TILE_TYPE::BAM_D9, TILE_TYPE::CRAK_S12});
+        nothingFits.props = {0, 0, 0, 0};
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(prop(autoplay::Decide(skill, nearlyFull, rules, rng, none)), 0) << autoplay::SkillName(skill);
+            EXPECT_EQ(prop(autoplay::Decide(skill, nothingFits, rules, rng, none)), 0) << autoplay::SkillName(skill);
+            EXPECT_EQ(prop(autoplay::Decide(skill, nothingFits, rules, rng, both)), 1) << autoplay::SkillName(skill);
+            EXPECT_EQ(prop(autoplay::Decide(skill, nothingFits, rules, rng, redealOnly)), 2) << autoplay::SkillName(skill);
+        }
+        if (skill == Skill::NOVICE) continue;  // a novice gambles on the last slots
+        EXPECT_EQ(prop(autoplay::Decide(skill, nearlyFull, rules, rng, both)), 1) << autoplay::SkillName(skill);
+        EXPECT_EQ(prop(autoplay::Decide(skill, nearlyFull, rules, rng, redealOnly)), 2) << autoplay::SkillName(skill);
+        // A meld to finish is taken, bought props or not.
+        Screen meld = Table({TILE_TYPE::DOT_5, TILE_TYPE::DOT_5, TILE_TYPE::CRAK_2, TILE_TYPE::BAM_5},
+                            {TILE_TYPE::DOT_5, TILE_TYPE::BAM_8});
+        meld.props = {0, 0, 0, 0};
+        meld.tilesLeft += 30;  // more beneath
+        const Move m = autoplay::Decide(skill, meld, rules, rng, both);
+        ASSERT_EQ(m.kind, Move::TAP) << autoplay::SkillName(skill);
+        EXPECT_EQ(FaceOf(meld, m.tile), TILE_TYPE::DOT_5);
+    }
+}
+
 TEST(BotSkills, ScreenKeepsHiddenFacesHidden) {
     const Json state = Json::parse(R"({"state":"GAME","view":"GAME","timer":42.5,"props":[2,0,1,3],"popups":[],
         "bar":{"slots":3,"capacity":6,"tiles":[{"id":1,"face":"BAM_D3"},{"id":2,"face":"DOT_1"}]},
