@@ -53,6 +53,9 @@ public:
     TileItem* TileGang(TILE_TYPE face) const;
     std::vector<TileItem*> TileKezi(TILE_TYPE face) const;
     void TileMatch(const std::vector<TileItem*>& items);
+    // Where the given tiles stand in the bar, one point per slot they take (a double tile gives
+    // two); with restingOnly, tiles not resting in the bar give none. For the meld's glow.
+    std::vector<glm::vec3> SlotPoints(const std::vector<TileItem*>& items, bool restingOnly) const;
 
     // What the end of a board does (shared with the auto-match).
     static void End_Board();

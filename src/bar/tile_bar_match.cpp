@@ -1,11 +1,13 @@
 // The meld check of a landing tile: the four bar finders, the meld's flight out of the bar,
 // its booking, and the end of the board (win, or the level-up after the tutorial board).
 #include <algorithm>
+#include <cmath>
 
 #include "bar/meld_finders.h"
 #include "bar/tile_bar.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
+#include "platform/core/node.h"
 #include "progress/data_mgr.h"
 #include "ui/canvas_mgr.h"
 #include "ui/guide_mgr.h"
@@ -66,8 +68,27 @@ void TileBar::Check_Matching(TileItem* tile) {
     CheckSlotHand();
 }
 
+std::vector<glm::vec3> TileBar::SlotPoints(const std::vector<TileItem*>& items, bool restingOnly) const {
+    std::vector<glm::vec3> out;
+    const float half = tile_Slots.size() > 1 ? std::abs(tile_Slots[1].x - tile_Slots[0].x) * 0.5f : 0.0f;
+    for (const TileItem* t : items) {
+        if (!t || !t->node) continue;
+        if (restingOnly && std::find(tiles.begin(), tiles.end(), t) == tiles.end()) continue;
+        const glm::vec3 p = t->node->WorldPosition();
+        if (t->length == TILE_LENGTH::DOUBLE) {
+            out.push_back(p - glm::vec3(half, 0.0f, 0.0f));
+            out.push_back(p + glm::vec3(half, 0.0f, 0.0f));
+        } else {
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
 void TileBar::TileMatch(const std::vector<TileItem*>& items) {
     if (items.empty()) return;
+    // The slots glow as the meld lifts out; its burst waits for the flight's end (0.2 s + 0.5 s).
+    if (CanvasMgr::Instance) CanvasMgr::Instance->effects.MeldLeaves(SlotPoints(items, false), center_Pos, 0.7f);
     // The flights first: left, (centre), right, by the length of each end.
     TileItem* first = items.front();
     first->Matching(first->length == TILE_LENGTH::DOUBLE ? match_Left_Double : match_Left_Single);

@@ -61,6 +61,8 @@ public:
     void Matching(glm::vec3 pos);
     void Matching();
     void Movement(glm::vec3 pos);
+    // The landing squash of a tile that stays in the bar (presentation only).
+    void Squash();
     void Recycling();
 
     // The overlap detector's reports (point-pattern levels).

@@ -1,6 +1,7 @@
 // TileItem's flights: a pick into the bar, the push back onto the table, leaving in a meld,
 // closing up within the bar, and the return to the pool.
 #include <algorithm>
+#include <cmath>
 
 #include "bar/tile_bar.h"
 #include "board/pool_mgr.h"
@@ -10,12 +11,18 @@
 #include "platform/core/app.h"
 #include "platform/core/node.h"
 #include "platform/physics/physics.h"
+#include "ui/canvas_mgr.h"
 #include "ui/message_mgr.h"
 #include "ui/sound_mgr.h"
 
 namespace {
 platform::Tweens& Tw() { return TileMgr::Instance->App().tweens; }
 const glm::quat kUpright{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kPi = 3.14159265f;
+// The look of a flight into the bar (data/effects.json), the defaults without a screen.
+EffectItem::FlightLook Flight() {
+    return CanvasMgr::Instance ? CanvasMgr::Instance->effects.Values().flight : EffectItem::FlightLook{};
+}
 }  // namespace
 
 void TileItem::Suspending() {
@@ -37,14 +44,41 @@ void TileItem::Suspending() {
     bar->suspends.push_back(this);
     glm::vec3 target = bar->Get_SlotPosition(this);
     Tw().Rotate(node, kUpright, 0.2f).Owner(this);
-    Tw().Move(node, target, 0.2f).Owner(this).OnComplete([this] {
-        ChangeState(TILE_STATE::SUSPEND);
-        if (TileBar* b = TileBar::Instance) {
-            auto& s = b->suspends;
-            s.erase(std::remove(s.begin(), s.end(), this), s.end());
-            b->Check_Matching(this);
-        }
-    });
+    // The straight eased flight, lifted on an arc that is nothing at either end: the same
+    // duration and landing point, a hop on the way.
+    const glm::vec3 from = node->WorldPosition();
+    const float lift = Flight().lift;
+    Tw().Value(0.0f, 1.0f, 0.2f, [this, from, target, lift](float e) {
+            const float arc = e >= 1.0f ? 0.0f : std::sin(kPi * e) * lift;
+            node->SetWorldPosition(e >= 1.0f ? target : from + (target - from) * e + glm::vec3(0.0f, arc, 0.0f));
+        })
+        .Target(node)
+        .Owner(this)
+        .OnComplete([this] {
+            ChangeState(TILE_STATE::SUSPEND);
+            if (TileBar* b = TileBar::Instance) {
+                auto& s = b->suspends;
+                s.erase(std::remove(s.begin(), s.end(), this), s.end());
+                b->Check_Matching(this);
+            }
+            // A tile that stays in the bar lands with a squash; a meld's tile is already leaving.
+            if (CompareState(TILE_STATE::SUSPEND)) Squash();
+        });
+}
+
+void TileItem::Squash() {
+    const EffectItem::FlightLook look = Flight();
+    if (look.squash <= 0.0f || look.squashSeconds <= 0.0f) return;
+    const glm::vec3 base = scaleBase;
+    const float amount = look.squash;
+    Tw().Value(0.0f, 1.0f, look.squashSeconds, [this, base, amount](float t) {
+            // Flattens quickly, springs back past its shape a little, settles.
+            const float w = t >= 1.0f ? 0.0f : std::sin(kPi * 1.5f * t) * (1.0f - t) * (1.0f - t) * 1.6f;
+            node->localScale = base * glm::vec3(1.0f + amount * w, 1.0f - amount * w, 1.0f - amount * w);
+        })
+        .Easing(platform::Ease::Linear)
+        .Target(node)
+        .Owner(this);
 }
 
 void TileItem::Pushing() {
@@ -74,6 +108,7 @@ void TileItem::Pushing() {
 
 void TileItem::Matching(glm::vec3 pos) {
     Tw().Kill(this);  // a close-up still pending would drag the tile back
+    node->localScale = scaleBase;  // nor may a landing squash outlive its tween
     ChangeState(TILE_STATE::MOVEMENT);
     Tw().Move(node, pos, 0.2f).Owner(this).OnComplete([this] {
         glm::vec3 centre = TileBar::Instance ? TileBar::Instance->Get_CenterPosition() : node->WorldPosition();
@@ -87,6 +122,7 @@ void TileItem::Matching(glm::vec3 pos) {
 
 void TileItem::Matching() {
     Tw().Kill(this);
+    node->localScale = scaleBase;
     if (CompareState(TILE_STATE::NORMAL)) Tw().Rotate(node, kUpright, 0.2f).Owner(this);
     ChangeState(TILE_STATE::MOVEMENT);
     glm::vec3 centre = TileBar::Instance ? TileBar::Instance->Get_CenterPosition() : node->WorldPosition();

@@ -63,6 +63,9 @@ void TileMgr::Match_Tile(TileItem* tile, bool showFx) {
 }
 
 void TileMgr::Matching(const std::vector<TileItem*>& items) {
+    // The bar slots it empties glow; the burst comes where the tiles vanish, after their 0.5 s.
+    if (TileBar* bar = TileBar::Instance; bar && CanvasMgr::Instance)
+        CanvasMgr::Instance->effects.MeldLeaves(bar->SlotPoints(items, true), bar->Get_CenterPosition(), 0.5f);
     for (TileItem* t : items) {
         if (TileBar::Instance) TileBar::Instance->Clear_Tile(t);
         Remove_Tile(t);

@@ -37,6 +37,7 @@ void GameMgr::Game_Result(bool win, bool delay) {
     }
     CanvasMgr* c = CanvasMgr::Instance;
     if (!c) return;
+    if (delay && win) c->Show_WinFX(2.0f);
     if (delay)
         c->DelayCoroutine(2.0f, [win] {
             if (CanvasMgr::Instance) CanvasMgr::Instance->Show_Result(win);

@@ -126,32 +126,22 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
     if (showFx) {
         for (Widget* fx : text_Fxs) {
             if (!fx) continue;
-            app_.tweens.Kill(fx);
+            app_.tweens.Kill(fx, true);  // ends hidden and back in its place
             Show(fx, false);
         }
-        if (type >= 0 && type < 4) Play_MatchCaption(text_Fxs[type]);
+        if (type >= 0 && type < 4) effects.PlayCaption(text_Fxs[type]);
         SoundMgr::PlayOneShot(type == 0 ? Clips::CHI : type == 2 ? Clips::GANG : Clips::PENG);
     }
-    // A meld pays the combo count it found, then raises it.
-    stars.Show_Stars(batter.batter_Count);
+    // A meld pays the combo count it found, then raises it; a streak's meld shows its banner.
+    const int paid = batter.batter_Count;
+    stars.Show_Stars(paid);
     batter.Battering();
+    if (paid >= 2) effects.ComboBanner(paid);
 }
 
-void CanvasMgr::Play_MatchCaption(Widget* fx) {
-    if (!fx) return;
-    fx->alpha = 1.0f;
-    fx->scale = glm::vec2(kCaptionFrom);
-    fx->SetActive(true);
-    app_.tweens.Value(kCaptionFrom, 1.0f, kCaptionPop, [fx](float s) { fx->scale = glm::vec2(s); })
-        .Easing(platform::Ease::OutBack)
-        .Owner(fx);
-    app_.tweens.Value(1.0f, 0.0f, kCaptionFade, [fx](float a) { fx->alpha = a; })
-        .Delay(kCaptionPop + kCaptionHold)
-        .Owner(fx)
-        .OnComplete([fx] {
-            fx->SetActive(false);
-            fx->alpha = 1.0f;
-        });
+void CanvasMgr::Show_WinFX(float waitSeconds) {
+    effects.WinCelebration(GameMgr::CompareMode(GAME_MODE::LEVEL) ? "result_win_level" : "result_win_challenge",
+                           waitSeconds);
 }
 
 void CanvasMgr::Update_ArcadeFill(int count) {

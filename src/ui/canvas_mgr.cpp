@@ -323,6 +323,7 @@ void CanvasMgr::Show_Menu() {
     Show(menu_Info.obj_Challenge, unlocks > 9);
     Show(menu_Info.obj_ChallengeLocked, unlocks < 10);
     for (Widget* fx : text_Fxs) Show(fx, false);
+    effects.Clear();
 }
 
 void CanvasMgr::Show_Game(RULE_TYPE rule) {
@@ -330,11 +331,13 @@ void CanvasMgr::Show_Game(RULE_TYPE rule) {
     Update_Timer();
     Update_PropInfo();
     Set_LevelInfo(rule);
+    effects.Clear();
     Show_GameView(GAME_VIEW::GAME);
     Show_GamePopup(GAME_POPUP::NONE, true);
 }
 
 void CanvasMgr::Show_Arcade() {
+    effects.Clear();
     Show_GameView(GAME_VIEW::ARCADE);
     Show_GamePopup(GAME_POPUP::NONE, true);
 }

@@ -16,6 +16,7 @@
 #include "progress/prize.h"
 #include "ui/batter_item.h"
 #include "ui/canvas_records.h"
+#include "ui/effect_item.h"
 #include "ui/multiplier_item.h"
 #include "ui/stars_item.h"
 
@@ -115,8 +116,8 @@ public:
     void Update_Vitality();
     void Set_StarsText(const std::string& text);
     void Show_MatchFX(int type, bool showFx);
-    // The meld caption pops in, holds, fades out and hides (seconds below).
-    static constexpr float kCaptionFrom = 0.6f, kCaptionPop = 0.25f, kCaptionHold = 0.55f, kCaptionFade = 0.35f;
+    // The table was won and the result waits `waitSeconds`: the celebration over the table.
+    void Show_WinFX(float waitSeconds);
     void Update_ArcadeFill(int count);
     void Update_ArcadeLevel();
     void Show_Selected(bool timeEnd);
@@ -156,6 +157,9 @@ public:
     void Prop_Click(const std::string& name);
     bool KnowsButton(const std::string& name) const;
 
+    // The caption's timing, the meld's burst, the combo banner, the win celebration.
+    EffectItem effects;
+
     platform::App& App() { return app_; }
     platform::Widget& Root() { return root_; }
 
@@ -164,7 +168,6 @@ private:
     void Bind_Pages(UiBinder& b);
     void BindButtons(platform::Widget& w);
     void Pulse(Widget* w);
-    void Play_MatchCaption(Widget* fx);
     // The stars a won deal booked, as the result shows them.
     static int DealStars();
     void BonusGiftDraw();

@@ -51,6 +51,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     sound = std::make_unique<SoundMgr>(audio_.get());
     canvasMgr = std::make_unique<CanvasMgr>(app, canvas.Root());
     AddError(canvasMgr->Bind());
+    AddError(canvasMgr->effects.Setup(&app, canvas.Root(), res.LoadText("effects")));
     messages = std::make_unique<MessageMgr>();
     AddError(messages->Setup(&app, canvas.Root()));
     rewards = std::make_unique<RewardMgr>();

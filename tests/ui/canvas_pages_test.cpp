@@ -107,18 +107,26 @@ TEST_F(UiFixture, TheFirstLevelsRulesShowOnlyItsMeldKind) {
 
 TEST_F(UiFixture, TheMeldCaptionShowsFadesAndHides) {
     Widget* peng = C().text_Fxs[1];
+    const EffectItem::PopTiming t = C().effects.Values().caption;
+    const glm::vec2 home = peng->position;
     C().Show_MatchFX(1, true);
     EXPECT_TRUE(peng->ActiveSelf());
-    Step(CanvasMgr::kCaptionPop + CanvasMgr::kCaptionHold * 0.5);
+    EXPECT_LT(peng->scale.x, 1.0f) << "pops in from small";
+    Step(t.pop * 0.6);
+    EXPECT_GT(peng->scale.x, 1.0f) << "past its size on the way in";
+    Step(t.pop * 0.4 + t.hold * 0.5);
     EXPECT_TRUE(peng->ActiveSelf());
     EXPECT_FLOAT_EQ(peng->alpha, 1.0f);
-    Step(CanvasMgr::kCaptionHold * 0.5 + CanvasMgr::kCaptionFade * 0.5);
+    EXPECT_NEAR(peng->scale.x, 1.0f, 1e-4);
+    Step(t.hold * 0.5 + t.fade * 0.5);
     EXPECT_LT(peng->alpha, 1.0f) << "fading";
-    // A new meld mid-fade shows its own caption at full strength and hides the old one.
+    EXPECT_LT(peng->position.y, home.y) << "drifts up as it fades";
+    // A new meld mid-fade shows its own caption at full strength and hides the old one, back in place.
     C().Show_MatchFX(0, true);
     EXPECT_FALSE(peng->ActiveSelf());
+    EXPECT_EQ(peng->position, home);
     EXPECT_FLOAT_EQ(C().text_Fxs[0]->alpha, 1.0f);
-    Step(CanvasMgr::kCaptionPop + CanvasMgr::kCaptionHold + CanvasMgr::kCaptionFade + 0.1);
+    Step(t.Total() + 0.1);
     EXPECT_FALSE(C().text_Fxs[0]->ActiveSelf());
     EXPECT_FLOAT_EQ(C().text_Fxs[0]->alpha, 1.0f) << "ready for the next meld";
 }

@@ -58,6 +58,23 @@ void DrawList::Text(Rect box, const std::string& utf8, float size, glm::vec4 col
     commands_.push_back(std::move(c));
 }
 
+void DrawList::StyledText(Rect box, const std::string& utf8, float size, glm::vec4 color, Align alignX, bool bold,
+                          glm::vec4 outline, float outlineWidth, glm::vec4 shadow) {
+    Text(box, utf8, size, color, alignX, Align::Center, true, shadow);
+    DrawCommand& c = commands_.back();
+    c.bold = bold;
+    c.outline = outline;
+    c.outlineWidth = outlineWidth;
+}
+
+void DrawList::Particles(std::vector<ParticleQuad> quads) {
+    if (quads.empty()) return;
+    DrawCommand c;
+    c.type = DrawCommand::Type::Particles;
+    c.particles = std::move(quads);
+    commands_.push_back(std::move(c));
+}
+
 void DrawList::PushClip(Rect r) {
     DrawCommand c;
     c.type = DrawCommand::Type::PushClip;

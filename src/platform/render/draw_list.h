@@ -27,8 +27,19 @@ enum class FillMethod : uint8_t {
 
 enum class Align : uint8_t { Start, Center, End };
 
+// One particle: a small shape turned about its centre (shape as platform::ParticleShape:
+// 0 disc, 1 soft glow, 2 confetti strip, 3 star).
+struct ParticleQuad {
+    glm::vec2 center{0.0f};
+    glm::vec2 half{0.0f};  // half width and height before the turn
+    float angle = 0.0f;    // degrees, clockwise on screen
+    glm::vec4 color{1.0f};
+    uint8_t shape = 0;
+    bool operator==(const ParticleQuad&) const = default;
+};
+
 struct DrawCommand {
-    enum class Type : uint8_t { RoundRect, Image, Text, PushClip, PopClip, HoleMask };
+    enum class Type : uint8_t { RoundRect, Image, Text, PushClip, PopClip, HoleMask, Particles };
     Type type = Type::RoundRect;
     Rect rect;                  // the primitive's box; the hole for HoleMask; the clip for PushClip
     glm::vec4 color{1.0f};      // alpha included
@@ -47,6 +58,10 @@ struct DrawCommand {
     Align alignX = Align::Center;
     Align alignY = Align::Center;
     bool wrap = true;           // break lines to the box width
+    bool bold = false;          // Text: heavier glyphs
+    glm::vec4 outline{0.0f};    // Text: a ring of this colour round each glyph ...
+    float outlineWidth = 0.0f;  // ... this wide in canvas pixels, when above 0
+    std::vector<ParticleQuad> particles;  // Particles: drawn together in one call
     bool operator==(const DrawCommand&) const = default;
 };
 
@@ -66,6 +81,10 @@ public:
               glm::vec4 shadow = glm::vec4(0.0f));
     void PushClip(Rect r);
     void PopClip();
+    // Bold and outlined text (a caption that reads on any background).
+    void StyledText(Rect box, const std::string& utf8, float size, glm::vec4 color, Align alignX, bool bold,
+                    glm::vec4 outline, float outlineWidth, glm::vec4 shadow = glm::vec4(0.0f));
+    void Particles(std::vector<ParticleQuad> quads);
     // Darkens the whole canvas except a rounded rectangular hole.
     void HoleMask(Rect hole, glm::vec4 shade, float radius = 0.0f);
 

@@ -51,6 +51,21 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#if PROGRAM == 5
+// Distance to a five-pointed star of outer radius 1 and inner radius rf, point up.
+float Star5(vec2 p, float rf) {
+    const vec2 k1 = vec2(0.809016994, -0.587785252);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= 1.0;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+#endif
 void main() {
 #if PROGRAM == 0
     fragColor = vColor;
@@ -69,7 +84,7 @@ void main() {
     float a = vColor.a * (vExtra.y > 3.5 ? 1.0 - inside : inside);
     if (a <= 0.0) discard;
     fragColor = vec4(vColor.rgb, a);
-#else
+#elif PROGRAM == 4
     // Pictures and solids with rounded corners, and radial fills.
     int mode = int(vExtra.y + 0.5);
     bool solid = mode >= 5;
@@ -92,6 +107,26 @@ void main() {
     }
     if (c.a <= 0.0) discard;
     fragColor = c;
+#endif
+#if PROGRAM == 5
+    // Particles: vShape.xy is the point in the particle's own turned frame, vShape.zw its half size.
+    int shape = int(vExtra.y + 0.5);
+    vec2 p = vShape.xy;
+    float a;
+    if (shape == 1) {
+        a = clamp(1.0 - length(p) / vShape.z, 0.0, 1.0);
+        a *= a;
+    } else {
+        float d;
+        if (shape == 0) d = length(p) - vShape.z;
+        else if (shape == 2) d = RoundBox(p, vShape.zw, min(vShape.z, vShape.w) * 0.35);
+        else d = Star5(vec2(p.x, -p.y) / vShape.z, 0.45) * vShape.z;
+        float aa = max(fwidth(d), 1e-3);
+        a = 1.0 - smoothstep(-aa * 0.5, aa * 0.5, d);
+    }
+    a *= vColor.a;
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
 #endif
 }
 )";
@@ -216,6 +251,33 @@ void OverlayRenderer::Place(Program program, GLuint texture, bool blend) {
     b.areas.push_back(groupArea_);
     group_.clear();
     groupArea_ = {};
+}
+
+// Every particle is one turned quad; the fragment program shapes it (disc, glow, strip, star).
+void OverlayRenderer::LayOutParticles(const DrawCommand& c) {
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    for (const ParticleQuad& q : c.particles) {
+        const float cs = std::cos(q.angle * kRadians), sn = std::sin(q.angle * kRadians);
+        const float hw = q.half.x, hh = q.half.y;
+        auto corner = [&](float lx, float ly) {
+            return Vertex{q.center.x + lx * cs - ly * sn, q.center.y + lx * sn + ly * cs, 0, 0, q.color.r, q.color.g,
+                          q.color.b, q.color.a, lx, ly, hw, hh, 0, float(q.shape), 0, 0};
+        };
+        // A pixel of slack round the shape for its smoothed edge.
+        const float ex = hw + 1.0f, ey = hh + 1.0f;
+        Vertex a = corner(-ex, -ey), b = corner(ex, -ey), d = corner(ex, ey), e = corner(-ex, ey);
+        group_.insert(group_.end(), {a, b, d, a, d, e});
+        const float rad = std::sqrt(ex * ex + ey * ey);
+        const Rect box{q.center.x - rad, q.center.y - rad, 2 * rad, 2 * rad};
+        if (groupArea_.w <= 0 && groupArea_.h <= 0) {
+            groupArea_ = box;
+        } else {
+            const float x0 = std::min(groupArea_.x, box.x), y0 = std::min(groupArea_.y, box.y);
+            const float x1 = std::max(groupArea_.x + groupArea_.w, box.x + box.w);
+            const float y1 = std::max(groupArea_.y + groupArea_.h, box.y + box.h);
+            groupArea_ = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
 }
 
 // Draws the batches in order in one upload, switching program, texture, blending and clip only
@@ -349,12 +411,40 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
                     glyphQuads_.clear();
                     if (!text_->Layout(c, pixelScale, glyphQuads_)) break;  // larger than the atlas
                 }
+                // An outlined text: its rings follow the fill quads in glyphQuads_; the shadow falls
+                // from the rings, which draw under the fill.
+                const size_t fills = glyphQuads_.size();
+                if (c.outlineWidth > 0.0f && c.outline.a > 0.0f && !text_->Layout(c, pixelScale, glyphQuads_, true))
+                    glyphQuads_.resize(fills);  // the atlas is full: this frame draws it plain
+                const bool ringed = glyphQuads_.size() > fills;
+                const size_t outer0 = ringed ? fills : 0, outer1 = ringed ? glyphQuads_.size() : fills;
                 if (c.shadow.a > 0.0f) {
                     float off = std::max(2.0f, c.fontSize * 0.06f);
-                    for (const GlyphQuad& g : glyphQuads_)
+                    for (size_t i = outer0; i < outer1; ++i) {
+                        const GlyphQuad& g = glyphQuads_[i];
                         Quad(g.x0, g.y0 + off, g.x1, g.y1 + off, g.u0, g.v0, g.u1, g.v1, c.shadow, r, 0,
                              kModeText, 0);
+                    }
                 }
+                for (size_t i = fills; i < glyphQuads_.size(); ++i) {
+                    const GlyphQuad& g = glyphQuads_[i];
+                    Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.outline, r, 0, kModeText, 0);
+                }
+                glyphQuads_.resize(fills);  // the atlas is full: this frame draws it plain
+                const size_t under = glyphQuads_.size() > fills ? fills : 0;  // first quad under the fill
+                if (c.shadow.a > 0.0f) {
+                    float off = std::max(2.0f, c.fontSize * 0.06f);
+                    for (size_t i = under; i < (under ? glyphQuads_.size() : fills); ++i) {
+                        const GlyphQuad& g = glyphQuads_[i];
+                        Quad(g.x0, g.y0 + off, g.x1, g.y1 + off, g.u0, g.v0, g.u1, g.v1, c.shadow, r, 0,
+                             kModeText, 0);
+                    }
+                }
+                for (size_t i = fills; under && i < glyphQuads_.size(); ++i) {
+                    const GlyphQuad& g = glyphQuads_[i];
+                    Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.outline, r, 0, kModeText, 0);
+                }
+                glyphQuads_.resize(fills);
                 for (const GlyphQuad& g : glyphQuads_)
                     Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c.color, r, 0, kModeText, 0);
                 Place(kProgText, text_->Texture(), true);
@@ -375,6 +465,10 @@ void OverlayRenderer::Draw(const DrawList& list, const Viewport& vp) {
             case DrawCommand::Type::PopClip:
                 if (!clips_.empty()) clips_.pop_back();  // an unmatched pop is ignored
                 ApplyClip(vp);
+                break;
+            case DrawCommand::Type::Particles:
+                LayOutParticles(c);
+                Place(kProgParticle, 0, true);
                 break;
             case DrawCommand::Type::HoleMask: {
                 float rad = std::clamp(c.radius, 0.0f, std::min(r.w, r.h) * 0.5f);

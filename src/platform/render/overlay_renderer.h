@@ -44,7 +44,7 @@ private:
               const glm::vec4& top, const glm::vec4& bottom, const Rect& shape, float radius,
               float mode, float param, float param2 = 0.0f);
     // The fragment programs, cheapest first; each quad is drawn by the cheapest that can.
-    enum Program { kProgSolid, kProgImage, kProgText, kProgRound, kProgShape, kProgramCount };
+    enum Program { kProgSolid, kProgImage, kProgText, kProgRound, kProgShape, kProgParticle, kProgramCount };
     struct Scissor {
         int x = 0, y = 0, w = 0, h = 0;
         bool operator==(const Scissor&) const = default;
@@ -62,6 +62,7 @@ private:
         std::vector<Rect> areas;  // canvas boxes of its primitives, for the overlap test
     };
     void Place(Program program, GLuint texture, bool blend);
+    void LayOutParticles(const DrawCommand& c);
     void ApplyClip(const Viewport& vp);
     void DrawBatches();
 

@@ -3,6 +3,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
 
 #include <algorithm>
 #include <cmath>
@@ -86,8 +89,8 @@ void TextAtlas::Reset() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_, size_, GL_RED, GL_UNSIGNED_BYTE, zero.data());
 }
 
-const Glyph* TextAtlas::Get(char32_t cp, int px) {
-    uint64_t key = (uint64_t(cp) << 16) | uint64_t(px & 0xFFFF);
+const Glyph* TextAtlas::Get(char32_t cp, int px, int style) {
+    const uint64_t key = (uint64_t(cp) << 32) | (uint64_t(style & 0xFFFF) << 16) | uint64_t(px & 0xFFFF);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     FT_Face face = ft_->faces.front();
@@ -98,16 +101,44 @@ const Glyph* TextAtlas::Get(char32_t cp, int px) {
         gi = FT_Get_Char_Index(f, cp);
         if (gi) face = f;
     }
+    const bool bold = style & kStyleBold;
+    const int stroke = style & kStyleOutlineMask;
     Glyph g;
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
-    if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) == 0 &&
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-        const FT_Bitmap& bm = face->glyph->bitmap;
-        g.w = int(bm.width);
-        g.h = int(bm.rows);
-        g.left = face->glyph->bitmap_left;
-        g.top = face->glyph->bitmap_top;
-        g.advance = float(face->glyph->advance.x) / 64.0f;
+    if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) != 0) return &(glyphs_[key] = g);
+    FT_GlyphSlot slot = face->glyph;
+    g.advance = float(slot->advance.x) / 64.0f;
+    if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Thicker strokes, the advance widened by as much so the letters keep their spacing.
+        const FT_Pos strength = FT_Pos(px) * 64 / 14;
+        FT_Outline_Embolden(&slot->outline, strength);
+        FT_Outline_Translate(&slot->outline, -strength / 2, -strength / 2);
+        g.advance += float(strength) / 64.0f * 0.6f;
+    }
+    // The pixels to store: the slot's own rendering, or (outline) the ring round the glyph.
+    FT_Glyph ring = nullptr;
+    const FT_Bitmap* bm = nullptr;
+    if (stroke > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(slot, &ring) == 0) {
+        FT_Stroker stroker = nullptr;
+        if (FT_Stroker_New(ft_->lib, &stroker) == 0) {
+            FT_Stroker_Set(stroker, FT_Fixed(stroke) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_StrokeBorder(&ring, stroker, 0, 1);
+            FT_Stroker_Done(stroker);
+        }
+        if (FT_Glyph_To_Bitmap(&ring, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+            auto* b = reinterpret_cast<FT_BitmapGlyph>(ring);
+            bm = &b->bitmap;
+            g.left = b->left;
+            g.top = b->top;
+        }
+    } else if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+        bm = &slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+    }
+    if (bm) {
+        g.w = int(bm->width);
+        g.h = int(bm->rows);
         if (g.w > 0 && g.h > 0) {
             if (penX_ + g.w + 1 > size_) {
                 penX_ = 1;
@@ -116,11 +147,12 @@ const Glyph* TextAtlas::Get(char32_t cp, int px) {
             }
             if (penY_ + g.h + 1 > size_ || g.w + 2 > size_) {
                 overflowed_ = true;
+                if (ring) FT_Done_Glyph(ring);
                 return nullptr;
             }
             std::vector<uint8_t> rows(size_t(g.w) * g.h);
             for (int y = 0; y < g.h; ++y)
-                std::copy_n(bm.buffer + y * bm.pitch, g.w, rows.begin() + ptrdiff_t(y) * g.w);
+                std::copy_n(bm->buffer + y * bm->pitch, g.w, rows.begin() + ptrdiff_t(y) * g.w);
             glBindTexture(GL_TEXTURE_2D, tex_);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
@@ -132,10 +164,11 @@ const Glyph* TextAtlas::Get(char32_t cp, int px) {
             rowH_ = std::max(rowH_, g.h);
         }
     }
+    if (ring) FT_Done_Glyph(ring);
     return &(glyphs_[key] = g);
 }
 
-bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<GlyphQuad>& out) {
+bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<GlyphQuad>& out, bool outlinePass) {
     overflowed_ = false;
     size_t start = out.size();
     int px = std::clamp(int(std::lround(cmd.fontSize * pixelScale)), 4, 400);
@@ -144,10 +177,15 @@ bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<Gly
     float ascent = float(px) * 0.88f * inv;
     std::u32string text = DecodeUtf8(cmd.text);
 
-    std::vector<const Glyph*> glyphs(text.size(), nullptr);
+    // The outline pass draws the rings of the glyphs the fill pass places: the same advances.
+    const int fillStyle = cmd.bold ? kStyleBold : 0;
+    const int ringPx = outlinePass ? std::clamp(int(std::lround(cmd.outlineWidth * pixelScale)), 1, kStyleOutlineMask) : 0;
+    std::vector<const Glyph*> glyphs(text.size(), nullptr), drawn(text.size(), nullptr);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == U'\n') continue;
-        glyphs[i] = Get(text[i], px);
+        glyphs[i] = Get(text[i], px, fillStyle);
+        if (overflowed_) break;
+        drawn[i] = ringPx ? Get(text[i], px, fillStyle | ringPx) : glyphs[i];
         if (overflowed_) break;
     }
     if (overflowed_) {
@@ -168,7 +206,7 @@ bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<Gly
         // Baseline placed so the line's box is centred on the visible glyph height.
         float baseline = y + (lineH - float(px) * inv) * 0.5f + ascent;
         for (size_t i = ln.begin; i < ln.end; ++i) {
-            const Glyph* g = glyphs[i];
+            const Glyph* g = drawn[i];
             if (!g) continue;
             if (g->w > 0) {
                 // Snap to screen pixels so small text stays crisp.
@@ -177,7 +215,7 @@ bool TextAtlas::Layout(const DrawCommand& cmd, float pixelScale, std::vector<Gly
                 out.push_back({gx, gy, gx + float(g->w) * inv, gy + float(g->h) * inv, g->u0, g->v0,
                                g->u1, g->v1});
             }
-            x += g->advance * inv;
+            x += glyphs[i]->advance * inv;
         }
         y += lineH;
     }

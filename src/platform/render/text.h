@@ -39,7 +39,8 @@ public:
     // Lays out text in the box. pixelScale is screen pixels per canvas pixel, so glyphs are
     // rasterised at the size they are shown. Returns false when the atlas filled up mid-way
     // (the caller flushes what it drew, calls Reset and lays out again).
-    bool Layout(const DrawCommand& cmd, float pixelScale, std::vector<GlyphQuad>& out);
+    // outlinePass lays out the rings of cmd.outlineWidth round the glyphs instead (drawn first).
+    bool Layout(const DrawCommand& cmd, float pixelScale, std::vector<GlyphQuad>& out, bool outlinePass = false);
     GLuint Texture() const { return tex_; }
     // Empties the atlas (after the quads that used it were drawn).
     void Reset();
@@ -47,7 +48,9 @@ public:
     int Resets() const { return resets_; }
 
 private:
-    const Glyph* Get(char32_t cp, int px);
+    // style: kStyleBold, or'ed with a ring width in pixels (the outline's glyph).
+    static constexpr int kStyleBold = 0x100, kStyleOutlineMask = 0xFF;
+    const Glyph* Get(char32_t cp, int px, int style = 0);
 
     struct Impl;
     std::unique_ptr<Impl> ft_;

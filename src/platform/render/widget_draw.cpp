@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/particles.h"
 #include "platform/render/palette.h"
 #include "platform/widgets/widget.h"
 
@@ -193,8 +194,39 @@ void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
             const std::string shown = t.icon.empty()   ? t.text
                                       : t.text.empty() ? platform::IconGlyph(t.icon)
                                                        : platform::IconGlyph(t.icon) + " " + t.text;
-            out.Text(r, shown, t.fontSize * w.CanvasScale().y, c, ToAlign(t.align), Align::Center, true,
-                     shadow);
+            const float scaleY = w.CanvasScale().y;
+            if (t.bold || t.outlineWidth > 0.0f) {
+                // An outlined caption casts a firmer shadow of its ring, whatever its colour.
+                const glm::vec4 ring = WithAlpha(t.outline, alpha);
+                if (t.outlineWidth > 0.0f) shadow = glm::vec4(0, 0, 0, 0.45f * c.a);
+                out.StyledText(r, shown, t.fontSize * scaleY, c, ToAlign(t.align), t.bold, ring,
+                               t.outlineWidth * scaleY, shadow);
+            } else {
+                out.Text(r, shown, t.fontSize * scaleY, c, ToAlign(t.align), Align::Center, true, shadow);
+            }
+            break;
+        }
+        case WidgetKind::Particles: {
+            const auto& pw = static_cast<const ParticleWidget&>(w);
+            if (pw.LiveCount() == 0) break;
+            // Particles live in the widget's own space: its offset and scale place them.
+            const Widget::Transform to = w.CanvasTransform();
+            std::vector<ParticleQuad> quads;
+            quads.reserve(size_t(pw.LiveCount()));
+            for (const platform::Particle& p : pw.Pool()) {
+                const float a = p.Alpha() * alpha;
+                if (a <= 0.0f) continue;
+                const float size = p.Size() * to.scale.x;
+                if (size <= 0.0f) continue;
+                ParticleQuad q;
+                q.center = to.Apply(p.pos);
+                q.half = glm::vec2(size, size * p.aspect) * 0.5f;
+                q.angle = p.angle;
+                q.color = glm::vec4(glm::vec3(p.color), a);
+                q.shape = uint8_t(p.shape);
+                quads.push_back(q);
+            }
+            out.Particles(std::move(quads));
             break;
         }
         case WidgetKind::Image:

@@ -21,6 +21,7 @@ const char* WidgetKindName(WidgetKind kind) {
         case WidgetKind::Button: return "button";
         case WidgetKind::Scroll: return "scroll";
         case WidgetKind::Mask: return "mask";
+        case WidgetKind::Particles: return "particles";
     }
     return "group";
 }
@@ -217,6 +218,9 @@ std::unique_ptr<Widget> TextWidget::CloneSelf() const {
     t->key = key;
     t->args = args;
     t->icon = icon;
+    t->bold = bold;
+    t->outline = outline;
+    t->outlineWidth = outlineWidth;
     return t;
 }
 

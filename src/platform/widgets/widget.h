@@ -37,7 +37,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-enum class WidgetKind { Group, Text, Image, Button, Scroll, Mask };
+enum class WidgetKind { Group, Text, Image, Button, Scroll, Mask, Particles };
 const char* WidgetKindName(WidgetKind kind);  // "group", "text", ... as in the layout files
 
 class Widget {
@@ -164,6 +164,10 @@ public:
     std::string key;  // localisation key; empty = the text is set by code
     std::vector<std::string> args;  // what replaces "{0}", "{1}", ... in the key's text
     std::string icon;  // an icon of the game's family (icons.h) drawn before the text; empty = none
+    bool bold = false;  // drawn heavier (a caption)
+    // A ring of this colour and width (canvas units) around every glyph; none when width is 0.
+    glm::vec4 outline{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;
 
 protected:
     std::unique_ptr<Widget> CloneSelf() const override;

@@ -3,6 +3,7 @@
 #include "platform/widgets/widget_loader.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/particles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "ancho
                                              "pos",    "size",  "scale",  "alpha",     "raycast",   "children",
                                              "rowSpacing"};
 const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "fillStart", "radius"};
-const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon"};
+const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon", "bold", "outline", "outlineWidth"};
 
 // Stands for a widget without a usable name in messages: its place among its siblings.
 std::string IndexLabel(size_t index) {
@@ -80,7 +81,8 @@ public:
             else if (kind == "button") w = std::make_unique<ButtonWidget>(name);
             else if (kind == "scroll") w = std::make_unique<ScrollWidget>(name);
             else if (kind == "mask") w = std::make_unique<MaskWidget>(name);
-            else Fail(path, "unknown kind '" + kind + "' (expected group, text, image, button, scroll or mask)");
+            else if (kind == "particles") w = MakeParticles(j, name, path);
+            else Fail(path, "unknown kind '" + kind + "' (expected group, text, image, button, scroll, mask or particles)");
         }
         if (!w) return nullptr;
         path_ = path;
@@ -139,6 +141,7 @@ private:
                     break;
                 case WidgetKind::Scroll: known = known || key == "content"; break;
                 case WidgetKind::Mask: known = known || key == "color" || key == "hole"; break;
+                case WidgetKind::Particles: known = known || key == "capacity"; break;
                 case WidgetKind::Group: break;
             }
             if (!known) Fail(path_, std::string("unknown field '") + key + "' for a " + WidgetKindName(w.Kind()));
@@ -161,8 +164,24 @@ private:
         if (Num(j, "rowSpacing", spacing, 0.0f, 2000.0f)) w.rowSpacing = spacing;
     }
 
+    // The pool's size is fixed when it is made: at most ParticleWidget::kDefaultCapacity quads.
+    std::unique_ptr<Widget> MakeParticles(const json& j, const std::string& name, const std::string& path) {
+        int capacity = ParticleWidget::kDefaultCapacity;
+        if (j.contains("capacity")) {
+            const json& c = j["capacity"];
+            if (!c.is_number_integer() || c.get<long long>() < 1 || c.get<long long>() > ParticleWidget::kDefaultCapacity)
+                Fail(path, "field 'capacity' must be a whole number from 1 to " +
+                                std::to_string(ParticleWidget::kDefaultCapacity));
+            else capacity = c.get<int>();
+        }
+        return std::make_unique<ParticleWidget>(name, capacity);
+    }
+
     void ReadText(const json& j, TextWidget& t) {
         Str(j, "text", t.text);
+        Bool(j, "bold", [&](bool v) { t.bold = v; });
+        Color(j, "outline", t.outline);
+        Num(j, "outlineWidth", t.outlineWidth, 0.0f, 40.0f);
         Num(j, "fontSize", t.fontSize, 1.0f, 1000.0f);
         Color(j, "color", t.color);
         Str(j, "key", t.key);
