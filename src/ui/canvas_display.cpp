@@ -132,11 +132,10 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
         if (type >= 0 && type < 4) effects.PlayCaption(text_Fxs[type]);
         SoundMgr::PlayOneShot(type == 0 ? Clips::CHI : type == 2 ? Clips::GANG : Clips::PENG);
     }
-    // A meld pays the combo count it found, then raises it; a streak's meld shows its banner.
-    const int paid = batter.batter_Count;
-    stars.Show_Stars(paid);
+    // A meld pays the combo count it found, then raises it; the banner answers with the new count.
+    stars.Show_Stars(batter.batter_Count);
     batter.Battering();
-    if (paid >= 2) effects.ComboBanner(paid);
+    effects.ComboBanner(batter.batter_Count);
 }
 
 void CanvasMgr::Show_WinFX(float waitSeconds) {

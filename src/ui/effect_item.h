@@ -63,7 +63,7 @@ public:
     // A meld's tiles left these bar slots and gather at `gather`, where they vanish after
     // `flightSeconds` of game time: the slots glow now, the burst comes when they vanish.
     void MeldLeaves(const std::vector<glm::vec3>& freedSlots, glm::vec3 gather, float flightSeconds);
-    // A meld paid `combo` stars (2 .. 5): the banner shows it, bigger and hotter as it grows.
+    // The combo meter now shows `combo` (2 .. 5): the banner says so, bigger and hotter as it grows.
     void ComboBanner(int combo);
     // The table was won: confetti and star bursts, and the win caption (its translation key),
     // gone before the result opens after `waitSeconds`.

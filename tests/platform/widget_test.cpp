@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/widgets/particles.h"
 #include "platform/widgets/widget.h"
 #include "platform/widgets/widget_input.h"
 #include "platform/widgets/widget_loader.h"
@@ -339,7 +340,9 @@ TEST(WidgetLoader, BuildsTheTreeFromJson) {
            {"kind": "image", "name": "Icon", "sprite": "play"},
            {"kind": "text", "name": "Label", "text": "Play", "fontSize": 48, "align": "left", "key": "play"}]},
         {"kind": "scroll", "name": "Map", "children": [{"kind": "group", "name": "Content"}]},
-        {"kind": "mask", "name": "Guide", "active": false, "hole": [1, 2, 3, 4], "color": "#000000"}
+        {"kind": "mask", "name": "Guide", "active": false, "hole": [1, 2, 3, 4], "color": "#000000"},
+        {"kind": "particles", "name": "Fx", "capacity": 40},
+        {"kind": "text", "name": "Caption", "text": "Pung!", "bold": true, "outline": "#201008", "outlineWidth": 8}
       ]})";
     UiLoadResult r = LoadWidgetJson(text, "data/ui/menu.json");
     ASSERT_TRUE(r.Ok()) << r.error;
@@ -359,6 +362,13 @@ TEST(WidgetLoader, BuildsTheTreeFromJson) {
     EXPECT_EQ(label->align, TextAlign::Left);
     EXPECT_EQ(label->key, "play");
     auto* mask = r.root->Find("Guide")->As<MaskWidget>();
+    auto* fx = r.root->Find("Fx")->As<ParticleWidget>();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->Capacity(), 40);
+    auto* caption = r.root->Find("Caption")->As<TextWidget>();
+    EXPECT_TRUE(caption->bold);
+    EXPECT_FLOAT_EQ(caption->outlineWidth, 8.0f);
+    EXPECT_NEAR(caption->outline.r, 0x20 / 255.0f, 1e-6f);
     EXPECT_FALSE(mask->ActiveSelf());
     EXPECT_EQ(mask->Hole(), std::optional<Rect>(Rect{1, 2, 3, 4}));
     EXPECT_FLOAT_EQ(mask->color.a, 1.0f);
@@ -384,6 +394,10 @@ TEST(WidgetLoader, EveryKindOfErrorNamesTheFileAndPath) {
         {"scroll without content", R"({"kind": "scroll", "name": "Map"})", "Menu/Bottom/Map: a scroll view needs a content child named 'Content'"},
         {"bad target", R"({"kind": "button", "name": "Go", "target": "Icon"})", "Menu/Bottom/Go: target 'Icon' is not an image inside the button"},
         {"bad enum", R"({"kind": "image", "name": "Bg", "fillMethod": "spiral"})", "Menu/Bottom/Bg: field 'fillMethod' must be none"},
+        {"pool too big", R"({"kind": "particles", "name": "Fx", "capacity": 301})", "Menu/Bottom/Fx: field 'capacity' must be a whole number from 1 to 300"},
+        {"pool field on a group", R"({"kind": "group", "name": "G", "capacity": 3})", "Menu/Bottom/G: unknown field 'capacity' for a group"},
+        {"bold not a bool", R"({"kind": "text", "name": "T", "bold": 1})", "Menu/Bottom/T: field 'bold' must be true or false"},
+        {"bad outline", R"({"kind": "text", "name": "T", "outline": "black"})", "Menu/Bottom/T: field 'outline' must be a colour"},
     };
     for (const Case& c : cases) {
         std::string text = std::string(R"({"kind": "group", "name": "Menu", "children": [

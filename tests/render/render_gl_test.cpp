@@ -399,6 +399,40 @@ TEST_F(RenderGl, OverlayBatchesKeepThePaintersOrder) {
     EXPECT_EQ(renderer_->Stats().overlayDrawCalls, 3);
 }
 
+// A full pool of particles of every shape is one draw call, each shape painted where it stands;
+// an outlined caption shows its dark ring round the light glyph.
+TEST_F(RenderGl, ParticlesInOneCallAndOutlinedText) {
+    SceneFrame frame;
+    frame.clearColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    DrawList ui;
+    std::vector<ParticleQuad> quads;
+    for (int i = 0; i < 296; ++i)  // a grid of small discs, apart from the four probes
+        quads.push_back({{60.0f + float(i % 16) * 60.0f, 1300.0f + float(i / 16) * 30.0f}, {6, 6}, 0, {0, 0, 1, 1}, 0});
+    quads.push_back({{200, 300}, {80, 80}, 0, {1, 0, 0, 1}, 0});        // disc
+    quads.push_back({{500, 300}, {80, 80}, 0, {1, 1, 0, 1}, 3});        // star
+    quads.push_back({{800, 300}, {90, 30}, 45, {0, 1, 0, 1}, 2});       // strip turned 45 degrees
+    quads.push_back({{200, 700}, {100, 100}, 0, {1, 1, 1, 1}, 1});      // glow
+    ui.Particles(quads);
+    ui.StyledText({300, 600, 600, 300}, "O", 240, {1, 1, 1, 1}, Align::Center, true, {0, 0, 0, 1}, 12);
+    Image img = Render(frame, ui);
+    Save(img, "particles.png");
+    EXPECT_EQ(renderer_->Stats().overlayDrawCalls, 2) << "one call for 300 particles, one for the text";
+    auto near = [](glm::vec3 c, glm::vec3 want) { return glm::length(c - want) < 20.0f; };
+    EXPECT_TRUE(near(Mean(img, {180, 280, 40, 40}), {255, 0, 0}));
+    EXPECT_TRUE(near(Mean(img, {125, 225, 12, 12}), {128, 128, 128})) << "a disc, not its square";
+    EXPECT_TRUE(near(Mean(img, {490, 290, 20, 20}), {255, 255, 0})) << "the star's heart";
+    EXPECT_TRUE(near(Mean(img, {459, 246, 12, 12}), {128, 128, 128})) << "between two of its points";
+    EXPECT_TRUE(near(Mean(img, {790, 290, 20, 20}), {0, 255, 0}));
+    EXPECT_TRUE(near(Mean(img, {836, 336, 12, 12}), {0, 255, 0})) << "the strip runs down to the right";
+    EXPECT_TRUE(near(Mean(img, {836, 252, 12, 12}), {128, 128, 128})) << "and is narrow across";
+    const glm::vec3 glowMid = Mean(img, {190, 690, 20, 20}), glowRim = Mean(img, {270, 690, 10, 20});
+    EXPECT_GT(glowMid.r, glowRim.r + 40.0f) << "a glow fades from its middle";
+    auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+    auto light = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+    EXPECT_GT(Share(img, {300, 600, 600, 300}, dark), 0.02) << "the ring";
+    EXPECT_GT(Share(img, {300, 600, 600, 300}, light), 0.02) << "the glyph inside it";
+}
+
 // More glyphs than the atlas holds in one frame: it starts over mid-frame, and the texts drawn
 // before and after still show.
 TEST_F(RenderGl, TextAtlasStartsOverWhenFull) {
