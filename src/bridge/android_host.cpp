@@ -4,6 +4,7 @@
 #include "bridge/android_host.h"
 
 #include <atomic>
+#include <iterator>
 #include <type_traits>
 
 #include "bridge/android_host_text.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-struct MethodSig {
-    const char* name;
-    const char* signature;
-};
 // The activity's methods, in the order of AndroidHost::Method.
-constexpr MethodSig kMethods[] = {
+constexpr AndroidHost::JavaMethod kMethods[] = {
     {"getChannel", "()Ljava/lang/String;"},
     {"getReward", "()Z"},
     {"getAge", "()I"},
@@ -43,6 +40,9 @@ std::atomic<int> g_waitingRewards{0};
 void JNICALL RewardSuccessFromHost(JNIEnv*, jobject) {
     g_waitingRewards.fetch_add(1, std::memory_order_acq_rel);
 }
+
+// The native methods registered on the activity's class: RewardSuccessFromHost.
+constexpr AndroidHost::JavaMethod kNatives[] = {{"RewardSuccess", "()V"}};
 
 // Local references made during one host call are dropped when it ends: the game's thread never
 // returns to Java, so nothing else would free them.
@@ -100,6 +100,7 @@ jint AttachThread(Vm* vm, JNIEnv** env) {
 }  // namespace
 
 AndroidHost::AndroidHost(JNIEnv* env, jobject activity) {
+    static_assert(std::size(kMethods) == kMethodCount);
     if (!env || env->GetJavaVM(&vm_) != JNI_OK) {
         vm_ = nullptr;
         error_ = "no JNI environment";
@@ -124,7 +125,7 @@ AndroidHost::AndroidHost(JNIEnv* env, jobject activity) {
     }
     // A success reported before this host existed belongs to no request of this run.
     g_waitingRewards.store(0, std::memory_order_release);
-    const JNINativeMethod native{const_cast<char*>("RewardSuccess"), const_cast<char*>("()V"),
+    const JNINativeMethod native{const_cast<char*>(kNatives[0].name), const_cast<char*>(kNatives[0].signature),
                                  reinterpret_cast<void*>(&RewardSuccessFromHost)};
     if (env->RegisterNatives(cls, &native, 1) != JNI_OK || env->ExceptionCheck()) {
         env->ExceptionClear();
@@ -233,3 +234,6 @@ void AndroidHost::DeliverMessages() {
 }
 
 int AndroidHost::WaitingRewards() { return g_waitingRewards.load(std::memory_order_acquire); }
+
+std::span<const AndroidHost::JavaMethod> AndroidHost::CalledMethods() { return kMethods; }
+std::span<const AndroidHost::JavaMethod> AndroidHost::NativeMethods() { return kNatives; }

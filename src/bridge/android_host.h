@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "bridge/host_bridge.h"
@@ -45,6 +46,15 @@ public:
 
     // Successes reported by the activity that wait for DeliverMessages (any thread may ask).
     static int WaitingRewards();
+
+    struct JavaMethod {
+        const char* name;
+        const char* signature;  // JNI descriptor
+    };
+    // The activity's methods the host calls, and the native methods it registers on its class:
+    // what the activity must declare, exactly (the JNI test holds the activities against them).
+    static std::span<const JavaMethod> CalledMethods();
+    static std::span<const JavaMethod> NativeMethods();
 
 private:
     enum Method : size_t {

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kChildVariable = "QUORBEL_POOL_EXIT_CHILD";
+// The child's status when it ran to its end (a filter that matched nothing would end with 0).
+constexpr int kChildRan = 7;
 
 // Runs in a fresh process (the test binary started again for this test alone, through the
 // emulator on a cross build), so the pool is first used after the static scene below exists, as
@@ -29,14 +31,14 @@ TEST(PoolMgrExitTest, AStaticSceneThatUsedThePoolEndsTheProcessCleanly) {
         if (!scene->startError.empty()) std::exit(2);
         scene->app.RunFor(3.0);  // the first launch's arcade round draws tiles and ingots
         if (!PoolMgr::Exists() || PoolMgr::Instance().Root()->Children().empty()) std::exit(3);
-        std::exit(0);  // static destructors run here: the scene, then what it owns
+        std::exit(kChildRan);  // static destructors run here: the scene, then what it owns
     }
     const std::string cmd = std::string(kChildVariable) + "=1 " + TestBinaryCommand() +
                             " --gtest_filter=PoolMgrExitTest.AStaticSceneThatUsedThePoolEndsTheProcessCleanly"
                             " >/dev/null";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), kChildRan);
 }
 
 }  // namespace

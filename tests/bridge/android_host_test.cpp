@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include "bridge/android_host_text.h"
+#include "file_text.h"
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
 #include "platform/core/log.h"
@@ -47,7 +55,7 @@ std::string TakeJvmOutput() {
 // JNI call (-Xcheck:jni) and prints through CaptureJvmOutput, so a test sees each warning.
 JNIEnv* Jvm() {
     static JNIEnv* env = [] {
-        static std::string classPath = std::string("-Djava.class.path=") + QUORBEL_JAVA_CLASSES;
+        static std::string classPath = std::string("-Djava.class.path=") + QUORBEL_JAVA_CLASSPATH;
         JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
                                   {const_cast<char*>("-Xrs"), nullptr},
                                   {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
@@ -351,6 +359,39 @@ TEST_F(AndroidHostTest, HapticsGoThroughTheHostOnlyWhileTheSettingIsOn) {
     EXPECT_EQ(TakeCalls(), "vibrate\nvibrate");
 }
 
+// The phone's activity (compiled against the Android stand-ins) and the test's stand-in declare
+// every method the bridge calls, public, with the descriptor it looks up, and as native methods
+// exactly those it registers: a renamed method or a changed parameter fails here, not on a phone.
+TEST_F(AndroidHostTest, TheActivitiesDeclareExactlyWhatTheBridgeUses) {
+    for (const char* cls : {"org.quorbel.QuorbelActivity", "StandInActivity"}) {
+        SCOPED_TRACE(cls);
+        std::string declared;
+        {
+            TestFrame frame(env);
+            jclass helper = env->FindClass("JavaMethods");
+            ASSERT_FALSE(Threw());
+            jmethodID describe = env->GetStaticMethodID(helper, "declared", "(Ljava/lang/String;)Ljava/lang/String;");
+            ASSERT_FALSE(Threw());
+            auto lines = static_cast<jstring>(env->CallStaticObjectMethod(helper, describe, NewJavaString(cls)));
+            ASSERT_FALSE(Threw()) << "the class cannot be read";
+            std::u16string units(size_t(env->GetStringLength(lines)), u'\0');
+            env->GetStringRegion(lines, 0, jsize(units.size()), reinterpret_cast<jchar*>(units.data()));
+            declared = android_host_text::ToUtf8(units);
+        }
+        std::set<std::string> methods, natives;
+        std::istringstream in(declared);
+        for (std::string line; std::getline(in, line);)
+            (line.rfind("native ", 0) == 0 ? natives : methods).insert(line);
+        for (const AndroidHost::JavaMethod& m : AndroidHost::CalledMethods())
+            EXPECT_TRUE(methods.count(std::string("public ") + m.name + " " + m.signature))
+                << m.name << m.signature << " is not declared; the class has:\n" << declared;
+        std::set<std::string> registered;
+        for (const AndroidHost::JavaMethod& m : AndroidHost::NativeMethods())
+            registered.insert(std::string("native ") + m.name + " " + m.signature);
+        EXPECT_EQ(natives, registered);
+    }
+}
+
 TEST(AndroidHostText, Utf8AndUtf16BothWays) {
     using android_host_text::ToUtf16;
     using android_host_text::ToUtf8;
@@ -372,4 +413,97 @@ TEST(AndroidHostText, Utf8AndUtf16BothWays) {
     EXPECT_EQ(ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");       // overlong
     EXPECT_EQ(ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The activity's data unpacking (org.quorbel.DataUnpacker) on the desktop JVM, over a folder
+// that answers as the app's assets do.
+class AndroidDataUnpack : public AndroidHostTest {
+protected:
+    void SetUp() override {
+        AndroidHostTest::SetUp();
+        std::string tmpl = (fs::temp_directory_path() / "quorbel-unpack-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        assets_ = root_ / "assets";
+        dest_ = root_ / "files" / "data";
+        fs::create_directories(dest_.parent_path());
+    }
+    void TearDown() override {
+        fs::remove_all(root_);
+        AndroidHostTest::TearDown();
+    }
+    void Write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // FolderAssets.unpack; nullopt when it threw.
+    std::optional<bool> Unpack(const std::string& stamp) {
+        TestFrame frame(env);
+        jclass c = env->FindClass("FolderAssets");
+        if (Threw()) return std::nullopt;
+        jmethodID m = env->GetStaticMethodID(c, "unpack", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z");
+        if (Threw()) return std::nullopt;
+        const jboolean copied = env->CallStaticBooleanMethod(c, m, NewJavaString(assets_.string()),
+                                                             NewJavaString(stamp), NewJavaString(dest_.string()));
+        if (Threw()) return std::nullopt;
+        return copied == JNI_TRUE;
+    }
+    // Every file and folder under a root, relative, with each file's content.
+    static std::map<std::string, std::string> Tree(const fs::path& root) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            out[fs::relative(e.path(), root).string()] = e.is_directory() ? "/" : FileText(e.path());
+        return out;
+    }
+    fs::path root_, assets_, dest_;
+};
+
+}  // namespace
+
+TEST_F(AndroidDataUnpack, CopiesOnceForEachContentStampKeepingEmptyFolders) {
+    Write(assets_ / "data" / "levels.json", "{\"levels\":[]}");
+    Write(assets_ / "data" / "ui" / "menu.json", "{}");
+    Write(assets_ / "data" / "fonts" / "wqy-microhei.ttc", std::string("\0font", 5));
+    fs::create_directories(assets_ / "data" / "empty");
+    fs::create_directories(assets_ / "data" / "ui" / "later");
+
+    EXPECT_EQ(Unpack("stamp-1"), true);
+    std::map<std::string, std::string> want = Tree(assets_ / "data");
+    want[".quorbel-stamp"] = "stamp-1";
+    EXPECT_EQ(Tree(dest_), want);
+
+    // The same stamp: nothing is copied (a file changed in the copy stays as it is).
+    Write(dest_ / "ui" / "menu.json", "changed");
+    EXPECT_EQ(Unpack("stamp-1"), false);
+    EXPECT_EQ(FileText(dest_ / "ui" / "menu.json"), "changed");
+
+    // Another stamp (new content, whatever the app's version): a whole fresh copy, files gone
+    // from the package gone from the copy, no folder of the copy's left behind.
+    fs::remove(assets_ / "data" / "levels.json");
+    Write(assets_ / "data" / "ui" / "menu.json", "{\"v\":2}");
+    EXPECT_EQ(Unpack("stamp-2"), true);
+    want = Tree(assets_ / "data");
+    want[".quorbel-stamp"] = "stamp-2";
+    EXPECT_EQ(Tree(dest_), want);
+    EXPECT_EQ(Tree(dest_.parent_path()).size(), want.size() + 1) << "only files/data remains";
+}
+
+TEST_F(AndroidDataUnpack, ACopyCutShortOrWithoutStampIsMadeAgain) {
+    Write(assets_ / "data" / "levels.json", "{}");
+    // A copy killed midway: its folder beside the data, no stamp in the data yet.
+    Write(dest_.parent_path() / "data.new" / "half.json", "{");
+    Write(dest_ / "levels.json", "old");
+    EXPECT_EQ(Unpack("s"), true);
+    EXPECT_EQ(FileText(dest_ / "levels.json"), "{}");
+    EXPECT_FALSE(fs::exists(dest_.parent_path() / "data.new"));
+
+    // A package without a stamp copies at every start.
+    Write(dest_ / "levels.json", "changed");
+    EXPECT_EQ(Unpack(""), true);
+    EXPECT_EQ(FileText(dest_ / "levels.json"), "{}");
+    EXPECT_EQ(Unpack(""), true);
 }

@@ -1,7 +1,7 @@
 // The game's Android activity: SDL2's activity hosting libmain.so, the host methods the game
 // calls by name over JNI, and the unpacking of the game data before the game starts.
-// NOT BUILT HERE: it needs the Android SDK and SDL2's android-project (docs/android.md). Its
-// methods match tests/bridge/java/StandInActivity.java, which the JNI bridge is tested against.
+// Compiled in the desktop build against the stand-ins in tests/bridge/android_stubs/, and its
+// methods checked against the JNI bridge's table (tests/bridge/android_host_test.cpp).
 package org.quorbel;
 
 import android.app.AlertDialog;
@@ -17,19 +17,19 @@ import android.os.Vibrator;
 import android.util.Log;
 import android.view.HapticFeedbackConstants;
 
-import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.FileInputStream;
-import java.io.FileOutputStream;
+import java.io.FileNotFoundException;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
 
 import org.libsdl.app.SDLActivity;
 
 public class QuorbelActivity extends SDLActivity {
     private static final String TAG = "Quorbel";
+    // The packaged data (assets/data) and the stamp of its content written by the build.
+    private static final String DATA_ASSETS = "data";
+    private static final String DATA_STAMP_ASSET = "quorbel-data.stamp";
 
     // The channel build's rewarded-video service; the game only needs "watched to the end".
     public interface RewardedVideos {
@@ -40,6 +40,9 @@ public class QuorbelActivity extends SDLActivity {
     // Set by the channel's flavour of the app before the game asks; none means no videos.
     public static RewardedVideos videos = null;
 
+    // Copies the data on a worker while the activity comes up; the game's main waits for it.
+    private Thread unpacking;
+
     @Override
     protected String[] getLibraries() {
         return new String[] {"c++_shared", "SDL2", "SDL2_mixer", "main"};
@@ -47,8 +50,26 @@ public class QuorbelActivity extends SDLActivity {
 
     @Override
     protected void onCreate(Bundle savedInstanceState) {
-        unpackData();
         super.onCreate(savedInstanceState);
+        final AssetManager assets = getAssets();
+        final File dest = new File(getFilesDir(), "data");
+        unpacking = new Thread(() -> unpackData(assets, dest), "quorbel data");
+        unpacking.start();
+    }
+
+    // Asked by SDL on its main thread just before it calls the game's main: the data must be
+    // there by then (the game finds it in getFilesDir()/data).
+    @Override
+    protected String[] getArguments() {
+        Thread t = unpacking;
+        if (t != null) {
+            try {
+                t.join();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }
+        return super.getArguments();
     }
 
     // ---- the host methods, called on the game's thread ----
@@ -120,56 +141,22 @@ public class QuorbelActivity extends SDLActivity {
         runOnUiThread(() -> startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(url))));
     }
 
-    // The game reads data/ as files: copy assets/data to files/data once per app version.
-    private void unpackData() {
-        File dest = new File(getFilesDir(), "data");
-        File stamp = new File(dest, ".version");
-        String version = String.valueOf(appVersion());
+    // Copies assets/data to files/data when the package's data differs from the last copy's.
+    private static void unpackData(AssetManager assets, File dest) {
         try {
-            if (version.equals(readText(stamp))) return;
-            copyAssets(getAssets(), "data", dest);
-            try (OutputStream out = new FileOutputStream(stamp)) {
-                out.write(version.getBytes(StandardCharsets.UTF_8));
+            String stamp = "";  // none (a package built by hand): copy at every start
+            try (InputStream in = assets.open(DATA_STAMP_ASSET)) {
+                stamp = new String(DataUnpacker.readAll(in), StandardCharsets.UTF_8).trim();
+            } catch (FileNotFoundException e) {
+                Log.w(TAG, "the package has no " + DATA_STAMP_ASSET);
             }
+            DataUnpacker.Source source = new DataUnpacker.Source() {
+                @Override public String[] list(String path) throws IOException { return assets.list(path); }
+                @Override public InputStream open(String path) throws IOException { return assets.open(path); }
+            };
+            if (DataUnpacker.unpack(source, DATA_ASSETS, stamp, dest)) Log.i(TAG, "game data unpacked, stamp " + stamp);
         } catch (IOException e) {
             Log.e(TAG, "unpacking the game data failed", e);
         }
-    }
-
-    // The file's text, or "" when it cannot be read (java.nio.file needs API 26).
-    private static String readText(File f) {
-        if (!f.exists()) return "";
-        try (InputStream in = new FileInputStream(f)) {
-            ByteArrayOutputStream out = new ByteArrayOutputStream();
-            byte[] buf = new byte[256];
-            for (int n; (n = in.read(buf)) > 0;) out.write(buf, 0, n);
-            return new String(out.toByteArray(), StandardCharsets.UTF_8);
-        } catch (IOException e) {
-            return "";
-        }
-    }
-
-    private long appVersion() {
-        try {
-            return Build.VERSION.SDK_INT >= 28
-                    ? getPackageManager().getPackageInfo(getPackageName(), 0).getLongVersionCode()
-                    : getPackageManager().getPackageInfo(getPackageName(), 0).versionCode;
-        } catch (PackageManager.NameNotFoundException e) {
-            return 0;
-        }
-    }
-
-    private static void copyAssets(AssetManager assets, String path, File dest) throws IOException {
-        String[] children = assets.list(path);
-        if (children == null || children.length == 0) {
-            dest.getParentFile().mkdirs();
-            try (InputStream in = assets.open(path); OutputStream out = new FileOutputStream(dest)) {
-                byte[] buf = new byte[65536];
-                for (int n; (n = in.read(buf)) > 0;) out.write(buf, 0, n);
-            }
-            return;
-        }
-        dest.mkdirs();
-        for (String child : children) copyAssets(assets, path + "/" + child, new File(dest, child));
     }
 }
