@@ -29,7 +29,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     };
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("SDL video init failed");
-    if (o.gles) {
+#ifdef QUORBEL_GLES
+    const bool es = true;  // compiled for ES alone: a desktop context would have no entry points
+#else
+    const bool es = o.gles;
+#endif
+    if (es) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -21,7 +21,7 @@ struct WindowOptions {
     // where it would cost more than half the frame, 4 elsewhere).
     int msaaSamples = -1;
 #ifdef QUORBEL_GLES
-    bool gles = true;    // an OpenGL ES 3.0 context (the phone build)
+    bool gles = true;    // an OpenGL ES 3.0 context whatever is asked (a build for ES alone)
 #else
     bool gles = false;   // desktop 3.3 core; true asks for ES 3.0 (to check the shaders)
 #endif
