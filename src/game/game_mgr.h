@@ -58,6 +58,10 @@ public:
     float timer = 0;
     // The stars a won deal booked: those landed and those still flying to the counter.
     int dealStars = 0;
+    // The level a won deal was and whether it pays a box, as booked: the box opens after the
+    // result, by when a button may have moved DataMgr.Level and BoxReward on.
+    int dealLevel = 0;
+    bool dealBox = false;
     float propTimer = 30;
     bool shaking = false;
     float shakeInterval = 10;

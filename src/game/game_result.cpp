@@ -31,6 +31,8 @@ void GameMgr::Game_Result(bool win, bool delay) {
         }
         // The stars still flying land before the result shows; they are the deal's already, so
         // quitting while the result waits keeps them.
+        dealLevel = DataMgr::Level();
+        dealBox = BoxReward;
         dealStars = DataMgr::Game_Stars() + (stars ? stars->Owed() : 0);
         BoxMgr::StarCount += dealStars;
         DataMgr::TotalStars(DataMgr::TotalStars() + dealStars);

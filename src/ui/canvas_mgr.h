@@ -171,7 +171,9 @@ private:
     // The stars a won deal booked, as the result shows them.
     static int DealStars();
     void BonusGiftDraw();
-    void OpenResultBox();
+    // The reward box of the won level `level` over the result page.
+    void OpenResultBox(int level);
+    void HoldResultButtons(bool hold);
     void GrantArcadeReward();
     void TitleVitality();
 

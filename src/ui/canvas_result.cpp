@@ -47,13 +47,21 @@ void CanvasMgr::Show_Result(bool win) {
         Show(result_Info.obj_ChallengeReward, !level);
         result_Info.text_Stars->text = XCount(stars);
         Pulse(result_Info.text_Stars);
-        DelayCoroutine(0.5f, [this] {
-            if (GameMgr::BoxReward)
-                OpenResultBox();
+        // The box (or the bonus gift) comes over this page: its buttons wait for it, so that no
+        // deal or menu starts under it.
+        const GameMgr* g = GameMgr::Instance;
+        const int boxLevel = g ? g->dealLevel : DataMgr::Level();
+        const bool box = g ? g->dealBox : GameMgr::BoxReward;
+        HoldResultButtons(true);
+        DelayCoroutine(0.5f, [this, boxLevel, box] {
+            HoldResultButtons(false);
+            if (box)
+                OpenResultBox(boxLevel);
             else
                 BonusGiftDraw();
         });
     } else {
+        HoldResultButtons(false);
         SetKeyText(result_Info.text_FailTitles, level ? "result_fail_level" : "result_fail_challenge");
         SoundMgr::PlayOneShot(Clips::FAIL);
     }
@@ -71,8 +79,12 @@ void CanvasMgr::BonusGiftDraw() {
     if (platform::Random::Range(0, 10) < g->prob_G2) g->ShowGift_2();
 }
 
-void CanvasMgr::OpenResultBox() {
-    const int level = DataMgr::Level();
+void CanvasMgr::HoldResultButtons(bool hold) {
+    // The page's panel: its buttons refuse presses while it is marked as opening.
+    if (Widget* panel = result_Info.obj_Win ? result_Info.obj_Win->Parent() : nullptr) panel->opening = hold;
+}
+
+void CanvasMgr::OpenResultBox(int level) {
     std::array<int32_t, 4> items{1, 1, 1, 1};
     if (GameMgr::CompareMode(GAME_MODE::CHALLENGE)) {
         items = platform::Random::Range(0, 2) == 0 ? std::array<int32_t, 4>{0, 2, 2, 0}

@@ -159,3 +159,40 @@ TEST_F(UiFixture, TheLabelUnderTheNeedleIsWhatThePayoutGives) {
     }
     EXPECT_EQ(paid, (std::set<int>{2, 3, 4, 5})) << "the sweep crosses every zone";
 }
+
+// A won box level's result takes no press until its box has opened over it, at any moment of
+// the wait; the box is the won level's, whatever was pressed, and its payment books that level.
+TEST_F(UiFixture, TheBoxOfAWonLevelOpensOverItsResultWhateverIsPressedMeanwhile) {
+    for (const std::string button : {"Result/Panel/LevelButtons/Home", "Result/Panel/LevelButtons/Next"}) {
+        for (double at = 0.30; at < 0.56; at += 0.04) {
+            SCOPED_TRACE(button + " at " + std::to_string(at));
+            RewardMgr::Instance->HideBoxReward();
+            G().mode = GAME_MODE::LEVEL;
+            DataMgr::Level(4);
+            DataMgr::Level_Unlocks(4);
+            GameMgr::BoxReward = true;
+            G().state = GAME_STATE::GAME;
+            G().Game_Result(true, true);
+            Step(2.0);
+            ASSERT_TRUE(Open(GAME_POPUP::RESULT));
+            Step(at);
+            const bool boxFirst = RewardMgr::Instance->BoxShown();
+            EXPECT_NE(Click(button), "") << "no press before the box, none through it";
+            Step(0.3);
+            EXPECT_EQ(G().state, GAME_STATE::RESULT) << "nothing started under the box";
+            EXPECT_EQ(DataMgr::Level(), 4);
+            ASSERT_TRUE(RewardMgr::Instance->BoxShown()) << (boxFirst ? "it was open" : "it opened");
+            EXPECT_EQ(RewardMgr::Instance->reward_Param.items, (std::array<int32_t, 4>{0, 2, 0, 0}));
+        }
+    }
+    Step(1.5);
+    EXPECT_EQ(Click("Rewards/BoxReward/Buttons/BoxReward"), "");
+    EXPECT_TRUE(LevelMgr::RewardRevived(4));
+    EXPECT_FALSE(LevelMgr::RewardRevived(5));
+    Step(0.5);
+    if (Open(GAME_POPUP::GIFT_2)) {  // the bonus gift the box may bring
+        EXPECT_EQ(Click("Gift2Close"), "");
+        Step(0.5);
+    }
+    EXPECT_EQ(Click("Result/Panel/LevelButtons/Next"), "") << "the result takes presses once the box is done";
+}
