@@ -80,6 +80,10 @@ void GameMgr::Game_Load() {
 }
 
 void GameMgr::Game_Menu(bool showGift) {
+    // Home cancels every deal still pending: a retry waiting for the table to clear, the deal
+    // after the level-up, the rules of a deal; the curtain below replaces one about to deal.
+    app_.routines.StopNamed(this, "RetryCoroutine");
+    app_.routines.StopNamed(this, "DelayCoroutine");
     GuideMgr::Guiding = false;
     state = GAME_STATE::MENU;
     if (GiftMgr::Instance) {

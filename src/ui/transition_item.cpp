@@ -51,12 +51,20 @@ void TransitionItem::Show(std::function<void()> changed, std::function<void()> c
         if (completed) completed();
         return;
     }
+    // One curtain at a time: a later one (Home during a deal's curtain) replaces what the earlier
+    // one had still to do.
+    a->routines.StopNamed(this, "ShowCoroutine");
     a->routines.Start(this, "ShowCoroutine", ShowCoroutine(this, std::move(changed), std::move(completed)));
 }
 
 platform::Routine TransitionItem::ShowCoroutine(TransitionItem* self, std::function<void()> changed,
                                                 std::function<void()> completed) {
     ++self->running_;
+    // Counted down however it ends, replaced by a later curtain included.
+    struct Done {
+        TransitionItem* t;
+        ~Done() { --t->running_; }
+    } done{self};
     if (self->mask) self->mask->SetActive(true);
     self->SetTrigger("Show");
     co_await platform::WaitGame(0.75);
@@ -67,5 +75,4 @@ platform::Routine TransitionItem::ShowCoroutine(TransitionItem* self, std::funct
     co_await platform::WaitGame(0.6);
     if (completed) completed();
     if (self->mask) self->mask->SetActive(false);
-    --self->running_;
 }

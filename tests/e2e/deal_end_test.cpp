@@ -321,3 +321,35 @@ TEST(DealEnd, APropTileOfferAroundTheClocksEndKeepsTheTimeOut) {
         }
     }
 }
+
+// "Home" pressed at any moment while a retry waits for the table to clear (and while its
+// curtain falls) goes home: no deal follows and no energy is charged.
+TEST(DealEnd, HomeDuringARetryCancelsTheDeal) {
+    for (double after : {0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.5, 0.8}) {
+        SCOPED_TRACE("Home " + std::to_string(after) + " s after Retry");
+        auto s = AtTheMenu();
+        PlayLevel(*s);
+        ASSERT_TRUE(TapWithoutMeld(*s, {2, 2, 2}));
+        s->Step(0.5);
+        ASSERT_EQ(s->Click("SelectCancle")["ok"], true);
+        s->Step(0.5);
+        const int vitality = s->State()["vitality"];
+        ASSERT_EQ(s->Click("Retry")["ok"], true);
+        if (after > 0) s->Step(after);
+        const bool home = s->Click("Home")["ok"] == true;
+        s->Step(4.0);
+        Json st = s->State();
+        if (!home) {
+            // Covered by the retry's curtain: the retry goes on as a retry does.
+            EXPECT_GT(after, 0.15) << "the result's Home takes presses while the retry waits";
+            EXPECT_TRUE(Session::Popup(st, "RULE"));
+            EXPECT_EQ(st["vitality"], vitality - 1);
+            continue;
+        }
+        EXPECT_EQ(st["state"], "MENU");
+        EXPECT_EQ(st["view"], "MENU");
+        EXPECT_TRUE(st["tiles"].empty());
+        EXPECT_FALSE(Session::Popup(st, "RULE"));
+        EXPECT_EQ(st["vitality"], vitality);
+    }
+}
