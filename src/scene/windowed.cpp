@@ -295,6 +295,8 @@ int RunWindowed(const LaunchOptions& options) {
                 std::fflush(stdout);
                 if (scene.automation.QuitRequested() || exitAsked()) break;
             }
+            // The commands ran their own frames (a "step"): the next frame measures only itself.
+            if (!batch.empty()) last = SDL_GetPerformanceCounter();
             batch.clear();
         }
         const uint64_t now = SDL_GetPerformanceCounter();

@@ -51,6 +51,24 @@ protected:
         r.err = FileText(dir_ / "err.txt");
         return r;
     }
+    // Like Start, with the input written in chunks, each after a pause of its own (seconds).
+    Session StartPaced(const std::string& env, const std::vector<std::pair<double, std::string>>& chunks) {
+        std::string feed = "(";
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            std::ofstream(dir_ / ("in" + std::to_string(i) + ".txt")) << chunks[i].second;
+            feed += "sleep " + std::to_string(chunks[i].first) + "; cat '" + (dir_ / ("in" + std::to_string(i) + ".txt")).string() + "'; ";
+        }
+        feed += ")";
+        const std::string cmd = feed + " | " + env + " " + GameCommand() + " --automate --save-dir '" + (dir_ / "save").string() +
+                                "' > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        Session r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream out(FileText(dir_ / "out.txt"));
+        for (std::string line; std::getline(out, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+        r.err = FileText(dir_ / "err.txt");
+        return r;
+    }
     std::string Cmd(const std::string& path) {
         return R"({"cmd":"screenshot","path":")" + path + "\"}\n";
     }
@@ -60,6 +78,23 @@ protected:
 const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
 
 }  // namespace
+
+// A "step" runs its frames inside the command; the window's next frame then measures its own
+// time only, not the step's as well (which added up to 0.25 s of game time per command).
+TEST_F(WindowedBinary, TheFrameAfterAStepMeasuresOnlyItself) {
+    // The second state arrives while the step still runs: one frame of the window comes between.
+    Session r = StartPaced(kOffscreen, {{1.5, R"({"cmd":"step","seconds":2})" "\n" R"({"cmd":"state"})" "\n"},
+                                        {0.2, R"({"cmd":"state"})" "\n"},
+                                        {1.0, R"({"cmd":"quit"})" "\n"}});
+    if (r.code != 0 && r.err.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no GL here: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.answers.size(), 4u) << r.err;
+    const nlohmann::json& after = r.answers[1];
+    const nlohmann::json& next = r.answers[2];
+    ASSERT_EQ(next["frame"].get<int>() - after["frame"].get<int>(), 1) << "the step ended before the next line came";
+    EXPECT_LT(next["game_time"].get<double>() - after["game_time"].get<double>(), 0.1);
+}
 
 TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
     const std::string shot = (dir_ / "menu.png").string();
