@@ -20,6 +20,7 @@
 
 namespace {
 constexpr float kRuleChipGap = 6.0f;
+constexpr int kGuideMelds = 4;  // chi, peng, kezi, gang
 void Show(Widget* w, bool on) {
     if (w) w->SetActive(on);
 }
@@ -66,7 +67,8 @@ void CanvasMgr::Update_PropInfo() {
 
 void CanvasMgr::Update_TileInfo(bool init) {
     SetText(game_Info.text_Remain, std::to_string(TableLink::TilesRemaining()));
-    if (init) SetText(game_Info.text_Total, std::to_string(TableLink::TileKinds()));
+    // The guide deal draws no meld groups: it counts the four melds its nine tiles make.
+    if (init) SetText(game_Info.text_Total, std::to_string(GuideMgr::Guiding ? kGuideMelds : TableLink::TileKinds()));
 }
 
 void CanvasMgr::Set_LevelInfo(RULE_TYPE rule) {

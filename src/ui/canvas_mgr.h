@@ -137,6 +137,8 @@ public:
         Widget* arcadePage = nullptr;
         TextWidget* title = nullptr;
         Widget* doubleNote = nullptr;  // how a double tile sits in the bar: shown with double tiles
+        Widget* panel = nullptr;       // sized to the rows it shows
+        Widget* close = nullptr;
     } rule_Info;
     struct Prize_Rows {
         Widget *gift = nullptr, *first = nullptr, *installed = nullptr, *commonUse = nullptr;

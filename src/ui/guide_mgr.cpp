@@ -19,6 +19,7 @@ constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
 constexpr double kNudgeRate = 3.14159265358979 * 3.0;      // three beats a second
 constexpr double kNudgeSeconds = 1.0;
+constexpr float kTipsGap = 30.0f;
 }  // namespace
 
 GuideMgr::GuideMgr() { Instance = this; }
@@ -52,6 +53,7 @@ std::string GuideMgr::Bind(platform::Widget& root, const platform::Camera* mainC
     if (maskWidget && !m) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Mask (not a mask)");
     if (tipsText && !text_Tips) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Tips/Text (not a text)");
     mask = GuideMask(m);
+    if (obj_Tips) tipsY_ = obj_Tips->position.y;
     // At creation: bubble, overlay and hand hidden.
     SetShown(obj_Tips, false);
     SetShown(mask.widget, false);
@@ -79,7 +81,17 @@ void GuideMgr::ShowGuide(int i) {
         PlaceHand(GetScreenPos(i - 1));
     }
     // Each step of the guide deal says in a line what the hand asks for.
-    if (i >= 0 && i <= 9) ShowGuideTipsKey("guide_step_" + std::to_string(i)); else if (i == 20) {
+    if (i >= 0 && i <= 9) ShowGuideTipsKey("guide_step_" + std::to_string(i));
+    // Over the rules popup the bubble stands under its button, clear of the panel; on the table
+    // it stands under the HUD.
+    if (obj_Tips && i >= 0 && i <= 9) {
+        obj_Tips->position.y = tipsY_;
+        if (i == 0 && rect_Continue)
+            if (const platform::Widget* panel = rect_Continue->Parent()) {
+                const float below = panel->CanvasRect().Bottom() + obj_Tips->size.y * 0.5f + kTipsGap;
+                obj_Tips->position.y += below - obj_Tips->CanvasRect().Center().y;
+            }
+    } else if (i == 20) {
         propStep(rect_Prop1);
     } else if (i == 30) {
         propStep(rect_Prop2);

@@ -81,6 +81,7 @@ public:
 
 private:
     double nudgeUntil_ = -1.0;
+    float tipsY_ = 0.0f;  // the bubble's place from the layout
     void PlaceHand(glm::vec3 world);
     void SetShown(platform::Widget* w, bool on) {
         if (w) w->SetActive(on);

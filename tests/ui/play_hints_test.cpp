@@ -127,6 +127,14 @@ TEST_F(PlayHintsTest, TheTutorialSaysEachStepNudgesAMissAndShowsItsOwnHud) {
     EXPECT_EQ(Text("Game/Hud/TimerBox/Timer"), "--:--");
     EXPECT_EQ(Text("Game/Hud/Level"), LocalizationManager::GetInstance().GetValue("hud_guide"));
     EXPECT_EQ(Text("Game/Hud/TileCount/Remain"), "9");
+    EXPECT_EQ(Text("Game/Hud/TileCount/Total"), "4");
+    // Step 0 points at the rules popup's button: its line stands below the panel, not over it.
+    ASSERT_EQ(m.index, 0);
+    ASSERT_TRUE(Shown("Guide/Tips"));
+    EXPECT_GE(W("Guide/Tips")->CanvasRect().y, W("Rules/Panel")->CanvasRect().Bottom());
+    (void)Click("RuleClose");
+    Step(0.2);
+    EXPECT_LT(W("Guide/Tips")->CanvasRect().Bottom(), W("Guide/Touched")->CanvasRect().y + 220.0f) << "under the HUD";
     for (int i : {0, 1, 5, 9}) {
         m.ShowGuide(i);
         EXPECT_TRUE(Shown("Guide/Tips")) << i;
@@ -153,6 +161,19 @@ TEST_F(PlayHintsTest, TheRulesPageShowsTheDoubleTileNoteOnlyWhenTheDealHasDouble
         C().Set_LevelInfo(rule);
         EXPECT_EQ(W("Rules/Panel/DoubleNote")->ActiveSelf(), note) << static_cast<int>(rule);
     }
+    // The page fits what it shows: one kind makes a short panel, four a tall one, and the button
+    // always lies inside it, below every row.
+    auto fits = [&](RULE_TYPE rule) {
+        C().Set_LevelInfo(rule);
+        const platform::Rect panel = W("Rules/Panel")->CanvasRect(), close = W("Rules/Panel/RuleClose")->CanvasRect();
+        EXPECT_GE(close.y, panel.y) << static_cast<int>(rule);
+        EXPECT_LE(close.Bottom(), panel.Bottom()) << static_cast<int>(rule);
+        for (const char* row : {"RuleChi", "RulePeng", "RuleGang", "RuleKezi", "DoubleNote"})
+            if (W(std::string("Rules/Panel/") + row)->ActiveSelf())
+                EXPECT_LE(W(std::string("Rules/Panel/") + row)->CanvasRect().Bottom(), close.y) << row;
+        return panel.h;
+    };
+    EXPECT_LT(fits(RULE_TYPE::KEZI) + 300.0f, fits(RULE_TYPE::CHI_PENG_GANG_KEZI));
     G().mode = GAME_MODE::ARCADE;
     C().Show_RulePage();
     EXPECT_FALSE(W("Rules/Panel/DoubleNote")->ActiveSelf());
