@@ -44,7 +44,10 @@ void TileMgr::Click_Tile() {
                 const int expected = guide ? guide->index - 1 : -1;
                 pick = expected >= 0 && expected < static_cast<int>(tiles_Guide.size()) &&
                        tiles_Guide[static_cast<size_t>(expected)] == tile_Selected;
-                if (!pick) tile_Selected->Highlighting(false);
+                if (!pick) {
+                    tile_Selected->Highlighting(false);
+                    if (guide) guide->Nudge();  // not this one: the hand beats over the right tile
+                }
             }
             if (pick) {
                 if (first_Tips) {

@@ -18,7 +18,6 @@ constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
 constexpr double kNudgeRate = 3.14159265358979 * 3.0;      // three beats a second
-constexpr double kNudgeSeconds = 1.0;
 constexpr float kTipsGap = 30.0f;
 }  // namespace
 
@@ -175,6 +174,7 @@ void GuideMgr::PlaceHand(glm::vec3 world) {
 }
 
 void GuideMgr::Update(double realTime) {
+    lastRealTime_ = realTime;
     if (!OverlayShown()) return;
     if (!Guiding) {
         SetShown(mask.widget, false);

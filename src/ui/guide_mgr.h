@@ -65,6 +65,9 @@ public:
     void Update(double realTime = 0.0);
     // A press on the overlay: one outside the hole makes the hand beat for a second.
     void PointerDown(glm::vec2 canvasPoint, double realTime);
+    // A tap that took nothing (a tile out of turn): the same beat, from the last frame's time.
+    void Nudge() { nudgeUntil_ = lastRealTime_ + kNudgeSeconds; }
+    static constexpr double kNudgeSeconds = 1.0;
     bool Nudging(double realTime) const { return realTime < nudgeUntil_; }
     // The tutorial's prompts (rules popup, its close button) apply: a first launch or a replay.
     static bool Prompting();
@@ -81,6 +84,7 @@ public:
 
 private:
     double nudgeUntil_ = -1.0;
+    double lastRealTime_ = 0.0;
     float tipsY_ = 0.0f;  // the bubble's place from the layout
     void PlaceHand(glm::vec3 world);
     void SetShown(platform::Widget* w, bool on) {

@@ -151,6 +151,17 @@ TEST_F(PlayHintsTest, TheTutorialSaysEachStepNudgesAMissAndShowsItsOwnHud) {
     EXPECT_TRUE(m.Nudging(scene->app.clock.RealTime()));
     Step(1.1);
     EXPECT_FALSE(m.Nudging(scene->app.clock.RealTime()));
+    // A tile out of turn takes nothing and beats the hand too; the right one advances the step.
+    Json st = Ask(R"({"cmd":"state"})");
+    ASSERT_GE(st["tiles"].size(), 2u);
+    const int wrong = st["tiles"][1]["id"], right = st["tiles"][0]["id"];
+    Ask(R"({"cmd":"tap","tile":)" + std::to_string(wrong) + "}");
+    EXPECT_EQ(m.index, 1);
+    EXPECT_TRUE(m.Nudging(scene->app.clock.RealTime()));
+    Step(1.1);
+    Ask(R"({"cmd":"tap","tile":)" + std::to_string(right) + "}");
+    EXPECT_EQ(m.index, 2);
+    EXPECT_FALSE(m.Nudging(scene->app.clock.RealTime()));
 }
 
 TEST_F(PlayHintsTest, TheRulesPageShowsTheDoubleTileNoteOnlyWhenTheDealHasDoubles) {
