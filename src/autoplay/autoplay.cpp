@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 
+#include "autoplay/progress_bar.h"
 #include "autoplay/report.h"
 #include "platform/core/worker_pool.h"
 
@@ -37,48 +38,6 @@ std::vector<Skill> SkillsOf(const std::string& list) {
     if (out.empty()) out.push_back(Skill::CASUAL);
     return out;
 }
-
-std::string Clock(double seconds) {
-    const int s = static_cast<int>(seconds + 0.5);
-    char buf[32];
-    if (s >= 3600) std::snprintf(buf, sizeof buf, "%dh%02dm", s / 3600, s % 3600 / 60);
-    else std::snprintf(buf, sizeof buf, "%dm%02ds", s / 60, s % 60);
-    return buf;
-}
-
-// One line on stderr, redrawn in place on a terminal; elsewhere a line every tenth of the way.
-class ProgressBar {
-public:
-    ProgressBar(size_t plays, size_t deals, bool on) : plays_(plays), deals_(deals), on_(on),
-        tty_(platform::StderrIsTerminal()), start_(std::chrono::steady_clock::now()) {}
-    void Update(size_t done, size_t dealsDone) {
-        if (!on_) return;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-        const double left = rate > 0 ? static_cast<double>(plays_ - done) / rate : 0;
-        const int width = 30;
-        const int filled = plays_ ? static_cast<int>(width * done / plays_) : width;
-        char line[200];
-        std::snprintf(line, sizeof line, "[%s%s] deals %zu/%zu  plays %zu/%zu  %.1f plays/s  %s left",
-                      std::string(static_cast<size_t>(filled), '#').c_str(),
-                      std::string(static_cast<size_t>(width - filled), '.').c_str(), dealsDone, deals_, done, plays_,
-                      rate, Clock(left).c_str());
-        if (tty_) {
-            std::fprintf(stderr, "\r%s", line);
-            if (done == plays_) std::fputc('\n', stderr);
-        } else if (done == plays_ || done * 10 / std::max<size_t>(1, plays_) != lastTenth_) {
-            lastTenth_ = done * 10 / std::max<size_t>(1, plays_);
-            std::fprintf(stderr, "%s\n", line);
-        }
-        std::fflush(stderr);
-    }
-
-private:
-    size_t plays_, deals_;
-    bool on_, tty_;
-    std::chrono::steady_clock::time_point start_;
-    size_t lastTenth_ = 0;
-};
 
 std::string ReplayName(const PlayJob& j) {
     return std::string("replays/") + KindName(j.kind) + "-" + std::to_string(j.level) + "-" + SkillName(j.skill) + "-run" +
@@ -196,30 +155,47 @@ int RunAutoplay(const LaunchOptions& given, const std::string& commandLine) {
         if (i == 0 || jobs[i].kind != jobs[i - 1].kind || jobs[i].level != jobs[i - 1].level || jobs[i].skill != jobs[i - 1].skill)
             ++deals;
     ProgressBar bar(jobs.size(), deals, bots.progress);
+    TimeEstimate estimate(jobs);
     std::map<std::tuple<int, int, int>, int> remaining;
     for (const PlayJob& j : jobs) ++remaining[{static_cast<int>(j.kind), j.level, static_cast<int>(j.skill)}];
     size_t done = 0, dealsDone = 0;
     long memoryFirst = 0, memoryLast = 0;
 
     const int workers = bots.jobs > 0 ? bots.jobs : platform::MachineCores();
-    auto work = [&](size_t i) {
+    // The plays go out one seed of every deal at a time, the highest levels first: the estimate
+    // soon knows what each deal costs, and the dearest plays do not all come at the end.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::pair(jobs[a].run, -jobs[a].level) < std::pair(jobs[b].run, -jobs[b].level);
+    });
+    auto work = [&](size_t k) {
+        const size_t i = order[k];
         const long before = platform::ResidentKilobytes();
+        const auto start = std::chrono::steady_clock::now();
         PlayResult r = Play(jobs[i], options);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long after = platform::ResidentKilobytes();
-        // The worker's memory rides along with the result, outside the report.
-        return std::to_string(before) + " " + std::to_string(after) + " " + ResultToLine(r);
+        // The worker's memory and the play's cost ride along with the result, outside the report.
+        char cost[32];
+        std::snprintf(cost, sizeof cost, "%.4f", seconds);
+        return std::to_string(before) + " " + std::to_string(after) + " " + cost + " " + ResultToLine(r);
     };
     std::vector<PlayRecord> plays(jobs.size());
-    bar.Update(0, 0);
-    const auto outcomes = platform::RunInWorkers(workers, jobs.size(), work, [&](size_t i, const platform::JobOutcome& o) {
+    bar.Update(0, 0, 0);
+    platform::RunInWorkers(workers, jobs.size(), work, [&](size_t k, const platform::JobOutcome& o) {
+        const size_t i = order[k];
         PlayRecord& rec = plays[i];
         rec.job = jobs[i];
         if (!o.done) {
             rec.result.fault = "the game crashed (" + o.crash + ")";
+            estimate.Finished(i, -1);  // its cost unknown
         } else {
             long before = 0, after = 0;
+            double seconds = -1;
             int used = 0;
-            std::sscanf(o.result.c_str(), "%ld %ld %n", &before, &after, &used);
+            std::sscanf(o.result.c_str(), "%ld %ld %lf %n", &before, &after, &seconds, &used);
+            estimate.Finished(i, seconds);
             if (!ResultFromLine(o.result.substr(static_cast<size_t>(used)), rec.result))
                 rec.result.fault = "the worker's answer could not be read";
             if (memoryFirst == 0) memoryFirst = before;
@@ -227,7 +203,7 @@ int RunAutoplay(const LaunchOptions& given, const std::string& commandLine) {
         }
         ++done;
         if (--remaining[{static_cast<int>(rec.job.kind), rec.job.level, static_cast<int>(rec.job.skill)}] == 0) ++dealsDone;
-        bar.Update(done, dealsDone);
+        bar.Update(done, dealsDone, estimate.SecondsLeft(workers));
     });
 
     // Every play that went wrong, and the first losses of each deal and skill, are played again

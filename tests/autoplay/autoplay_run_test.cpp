@@ -16,6 +16,7 @@
 
 #include <regex>
 
+#include "autoplay/progress_bar.h"
 #include "autoplay/report.h"
 #include "platform/core/worker_pool.h"
 #include "scene/session_record.h"
@@ -326,4 +327,31 @@ TEST(AutoplayReport, PageShowsSharesBlanksSkillsAndWholeTicks) {
             ticks.push_back(std::stoi((*it)[1]));
         EXPECT_EQ(ticks, want) << n << " plays";
     }
+}
+
+// The time left is the work left at the cost seen per level: a level not reached yet costs what
+// the nearest level seen costs, so a batch whose later levels are dearer is not underestimated
+// tenfold, as a count of plays at the average rate would be.
+TEST(AutoplayProgress, TimeLeftFollowsTheCostPerLevelSeenSoFar) {
+    std::vector<autoplay::PlayJob> jobs;
+    for (autoplay::Skill skill : {autoplay::Skill::NOVICE, autoplay::Skill::EXPERT})
+        for (int level : {1, 2, 20, 21})
+            for (int run = 0; run < 2; ++run) jobs.push_back({autoplay::PlayKind::LEVEL, level, run, skill});
+    autoplay::TimeEstimate e(jobs);
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(2), 0.0) << "nothing known yet";
+    e.Finished(0, 1.0);  // novice level 1
+    e.Finished(1, 3.0);
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(1), 14 * 2.0) << "every other play at level 1's cost";
+    e.Finished(4, 40.0);  // novice level 20
+    // Novice: 2 at level 2 (nearest seen: 1, at 2 s), 1 at 20 (40 s), 2 at 21 (nearest: 20).
+    // Expert: the same levels at the novice's cost until the expert's own are seen.
+    const double novice = 2 * 2.0 + 40.0 + 2 * 40.0, expert = 2 * 2.0 + 2 * 2.0 + 2 * 40.0 + 2 * 40.0;
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(1), novice + expert);
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(4), (novice + expert) / 4);
+    e.Finished(8, 0.5);  // the expert's level 1 is cheaper: level 1 now costs 1.25 s whoever plays
+    e.Finished(9, 0.5);
+    const double level2 = 2 * 1.25;
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(1), (level2 + 40.0 + 2 * 40.0) + (level2 + 2 * 40.0 + 2 * 40.0));
+    e.Finished(5, -1);  // a crash: done, nothing learnt
+    EXPECT_DOUBLE_EQ(e.SecondsLeft(1), (level2 + 2 * 40.0) + (level2 + 2 * 40.0 + 2 * 40.0));
 }
