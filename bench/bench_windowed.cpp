@@ -1,7 +1,8 @@
 // One windowed frame of the real game on each screen a player spends time on (the menu, a dealt
 // level 1, a settled deal of 120 groups, the arcade round as it plays; level 1 and the 120 groups
 // also while a quick player picks tiles, so the table moves; level 1 settled under the settings
-// popup, a still screen like the menu), under the offscreen
+// popup, a still screen like the menu; level 1 with every effect of play at once, a meld's caption,
+// glow and burst, the combo banner and the win's confetti and stars), under the offscreen
 // driver at the default window size. Besides the whole frame it reports the game's own share
 // (the scene's frame, then building the 3D and overlay submissions: no GL) as the median, p99
 // and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
@@ -25,19 +26,22 @@
 
 #include "autoplay/screen.h"
 #include "autoplay/skills.h"
+#include "bar/tile_bar.h"
 #include "board/tile_mgr.h"
 #include "board/tile_type.h"
 #include "game/game_mgr.h"
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
+#include "platform/widgets/particles.h"
 #include "platform/widgets/widget_input.h"
 #include "scene/main_scene.h"
 #include "scene/windowed.h"
+#include "ui/canvas_mgr.h"
 #include "ui/ui_scene.h"
 
 namespace {
 
-enum class Screen { Menu, LevelOne, Groups120, Arcade, LevelOnePlayed, Groups120Played, LevelOnePaused };
+enum class Screen { Menu, LevelOne, Groups120, Arcade, LevelOnePlayed, Groups120Played, LevelOnePaused, LevelOneCelebrating };
 
 bool Played(Screen s) { return s == Screen::LevelOnePlayed || s == Screen::Groups120Played; }
 
@@ -132,6 +136,7 @@ struct Stage {
             case Screen::LevelOnePlayed:
             case Screen::Groups120Played:
             case Screen::LevelOnePaused:
+            case Screen::LevelOneCelebrating:
                 Run(3.0);
                 game.mode = GAME_MODE::LEVEL;
                 game.Game_Ready(false, false, false);
@@ -139,6 +144,15 @@ struct Stage {
                 Click("RuleClose");
                 if (screen == Screen::LevelOne || screen == Screen::LevelOnePlayed) {
                     Run(6.0);
+                    break;
+                }
+                if (screen == Screen::LevelOneCelebrating) {
+                    Run(6.0);
+                    CanvasMgr& canvas = *scene->ui->canvasMgr;
+                    const std::vector<glm::vec3>& slots = scene->tileBar->tile_Slots;
+                    canvas.Show_MatchFX(1, true);
+                    canvas.effects.MeldLeaves({slots[0], slots[1], slots[2]}, scene->tileBar->center_Pos, 0.3f);
+                    canvas.effects.WinCelebration("result_win_level", 2.0f);
                     break;
                 }
                 if (screen == Screen::LevelOnePaused) {
@@ -237,6 +251,8 @@ void BM_WindowedScreen(benchmark::State& state) {
     frames.reserve(size_t(state.max_iterations));
     frameCpu.reserve(size_t(state.max_iterations));
     const uint64_t skippedBefore = s.view->FramesSkipped();
+    const platform::ParticleWidget* particles = s.scene->ui->canvasMgr->effects.Particles();
+    int mostParticles = 0;
     for (auto _ : state) {
         if (s.player) s.player->BeforeFrame(*s.scene);
         const auto t0 = Clock::now();
@@ -254,6 +270,7 @@ void BM_WindowedScreen(benchmark::State& state) {
         gameCpu.push_back(c1 - c0);
         frames.push_back(Ms(Clock::now() - t0));
         frameCpu.push_back(ProcessCpuMs() - p0);
+        if (particles) mostParticles = std::max(mostParticles, particles->LiveCount());
     }
     const double n = double(state.iterations());
     const auto& st = r.Stats();
@@ -275,6 +292,7 @@ void BM_WindowedScreen(benchmark::State& state) {
     state.counters["triangles"] = double(st.triangles);
     state.counters["instances"] = st.instances;
     state.counters["draw_calls"] = st.DrawCalls();
+    state.counters["particles_max"] = mostParticles;  // the most live at once
     // The 3D pass's scale as the screen left it (below 1 where a software renderer cannot draw
     // the pass at full size within its share of the frame).
     state.counters["render_scale"] = r.RenderScale();
@@ -289,6 +307,7 @@ BENCHMARK(BM_WindowedScreen)
     ->Arg(int(Screen::LevelOnePlayed))
     ->Arg(int(Screen::Groups120Played))
     ->Arg(int(Screen::LevelOnePaused))
+    ->Arg(int(Screen::LevelOneCelebrating))
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
