@@ -142,6 +142,29 @@ TEST_F(EffectsFixture, AWinCelebratesOverTheTableUntilTheResultOpens) {
     EXPECT_FALSE(E().Banner()->ActiveSelf());
 }
 
+TEST_F(EffectsFixture, TapsGoThroughEveryEffectToTheTiles) {
+    StartLevel();
+    TileItem* tile = SomeTile();
+    ASSERT_NE(tile, nullptr);
+    glm::vec2 at{};
+    {
+        const Json state = Ask(R"({"cmd":"state"})");
+        for (const auto& t : state["tiles"])
+            if (t["id"] == tile->id) at = {t["screen"][0].get<float>(), t["screen"][1].get<float>()};
+    }
+    // The banner, the win caption and a burst laid over the tile.
+    E().Banner()->position = at - glm::vec2(540.0f, 0.0f);
+    E().ComboBanner(5);
+    E().WinTitle()->position = at - glm::vec2(540.0f, 0.0f);
+    E().WinCelebration("result_win_level", 2.0f);
+    C().Show_MatchFX(1, true);
+    Step(0.35);
+    ASSERT_TRUE(E().Banner()->ActiveSelf());
+    ASSERT_TRUE(E().Banner()->CanvasRect().Contains(at));
+    const Json tap = Ask(R"({"cmd":"tap","tile":)" + std::to_string(tile->id) + "}");
+    EXPECT_EQ(tap["picked"], tile->id) << tap.dump();
+}
+
 TEST_F(EffectsFixture, TheShippedEffectDataLoadsAndBrokenDataSaysWhy) {
     const std::string shipped = FileText(scene->dataDir + "/effects.json");
     std::string error;
