@@ -58,9 +58,10 @@ int GiftMgr::GetDurSeconds() const {
 }
 
 void GiftMgr::InitGiftState() {
-    if (FarFromNow(lastTimer, Now())) {
-        // A period start that cannot be real restarts the period now; whether its gift was
-        // taken is kept, so this never pays a second time.
+    if (FarFromNow(lastTimer, Now()) || lastTimer.ToSeconds() > Now().ToSeconds()) {
+        // A period start that cannot be real, or that lies ahead of a clock set back, restarts
+        // the period now, so its countdown runs and the next period comes in its time; whether
+        // its gift was taken is kept, so this never pays a second time.
         lastTimer = Now();
         prefs_.SetString(kKey, TimestampText(lastTimer));
     }
