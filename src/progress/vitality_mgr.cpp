@@ -25,7 +25,7 @@ VitalityMgr::VitalityMgr(platform::Prefs& prefs, const platform::WallClock& wall
         data.lastTimer = def.lastTimer;
         Save();
     }
-    if (data.vitality < 0 || data.vitality > kMaxStored) {
+    if (data.vitality < kMinStored || data.vitality > kMaxStored) {
         platform::Log::Always("体力记录数值超出范围，使用默认值: " + std::to_string(data.vitality));
         data.vitality = VitalityData{}.vitality;
         Save();
@@ -81,13 +81,13 @@ int VitalityMgr::Vitality() { return Instance ? Instance->data.vitality : 0; }
 
 void VitalityMgr::Vitality(int value) {
     if (!Instance) return;
-    Instance->data.vitality = value < 0 ? 0 : value > kMaxStored ? kMaxStored : value;
+    Instance->data.vitality = value < kMinStored ? kMinStored : value > kMaxStored ? kMaxStored : value;
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_Vitality();
     Instance->Save();
 }
 
 void VitalityMgr::UseVitality(int count) {
-    data.vitality -= count;
+    data.vitality = std::max(data.vitality - count, kMinStored);
     // A running period is left alone, so two starts within one period do not reset it.
     if (data.vitality <= kCap - 1 && !useCoroutine) {
         data.lastTimer = TimestampText(Now());

@@ -24,6 +24,9 @@ public:
     static constexpr int kCap = 5;
     // Videos and gifts may raise the count past the cap; a stored count beyond this is damaged.
     static constexpr int kMaxStored = 9999;
+    // A deal started by a video (the challenge's) spends a point even at 0, so the count goes
+    // below 0 and regenerates up from there; one below this is damaged.
+    static constexpr int kMinStored = -9999;
 
     int minutes = 15;           // length of one regeneration period
     bool useCoroutine = false;  // a regeneration timer is running

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/store/record.h"
 #include "progress/box_mgr.h"
+#include "progress/challenge_mgr.h"
 #include "progress/daily_mgr.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
@@ -238,3 +239,63 @@ TEST_F(HostileFixture, HugeOrDeepProtocolLinesGetShortErrorAnswers) {
 }
 
 }  // namespace
+
+// A gift period whose start lies ahead of a clock set back starts afresh from now: unclaimed,
+// its countdown runs down instead of restarting at every look; claimed, the next period comes
+// one period from now, and nothing is paid twice.
+TEST_F(HostileFixture, AGiftPeriodAheadOfTheClockStartsAfreshAndNeverFreezes) {
+    for (const bool claimed : {false, true}) {
+        SCOPED_TRACE(claimed ? "claimed" : "unclaimed");
+        store = platform::Prefs::InMemory();
+        store->SetString(GiftMgr::kKey, "2024/10/5 14:00:00");  // two hours ahead of the clock
+        store->SetInt("GiftReceived", claimed ? 1 : 0);
+        Start();
+        GiftMgr& gift = *scene->giftMgr;
+        const std::string now = TimestampText(scene->app.wall.Now(scene->app.clock.RealTime()));
+        EXPECT_LE(ElapsedSeconds(*ParseTimestamp(scene->prefs->GetString(GiftMgr::kKey, "")), *ParseTimestamp(now)), 5);
+        EXPECT_EQ(gift.Show, !claimed);
+        if (!claimed) {
+            Step(60.0);
+            gift.CheckGiftState();
+            Step(0.2);
+            EXPECT_LE(gift.timerText, "14:02") << "the countdown runs from the fresh start";
+            EXPECT_GE(gift.timerText, "13:55");
+            const int props = Props();
+            gift.Receive_Gift();
+            EXPECT_EQ(Props(), props + 8);
+        }
+        EXPECT_TRUE(!gift.Show || !claimed);
+        Clock(GiftMgr::kPeriodSeconds - 120);  // not yet a period since the fresh start
+        gift.CheckGiftState();
+        EXPECT_FALSE(gift.Show) << "one gift a period";
+        Clock(180);
+        gift.CheckGiftState();
+        EXPECT_TRUE(gift.Show) << "the next period comes a period after the fresh start";
+    }
+}
+
+// The energy a challenge by video spends at 0 leaves -1 stored: a restart keeps it (it is a
+// value the game writes, not a damaged one) and regeneration counts up from there.
+TEST_F(HostileFixture, EnergyBelowZeroFromAChallengeByVideoSurvivesARestart) {
+    store->SetInt("LevelUnlocks", 12);  // the challenge is open
+    store->SetInt("GameGuide", 1);      // past the first launch
+    platform::WriteRecord(*store, "VitalityData", VitalityData{0, "2024/10/5 12:00:00"});
+    Start();
+    Ask({{"cmd", "click"}, {"button", "DailyClose"}});
+    Step(0.5);
+    ASSERT_EQ(Ask({{"cmd", "click"}, {"button", "ChallengeMode"}})["ok"], true);
+    Step(0.5);
+    ChallengeMgr::Instance->SelectDate({2024, 10, 2, 0, 0, 0});  // a past day: played after a video
+    Step(0.5);
+    ASSERT_EQ(Ask({{"cmd", "click"}, {"button", "ChallengeReward"}})["ok"], true);
+    Step(3.0);
+    ASSERT_EQ(Ask({{"cmd", "state"}})["vitality"], -1);
+    platform::Log::Drain();
+    Restart(10);
+    EXPECT_EQ(Ask({{"cmd", "state"}})["vitality"], -1);
+    for (const auto& line : platform::Log::Drain()) EXPECT_EQ(line.find("体力记录数值超出范围"), std::string::npos) << line;
+    Clock(scene->vitalityMgr->minutes * 60 + 2);
+    EXPECT_EQ(VitalityMgr::Vitality(), 0);
+    Clock(scene->vitalityMgr->minutes * 60);
+    EXPECT_EQ(VitalityMgr::Vitality(), 1);
+}
