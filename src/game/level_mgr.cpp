@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/record.h"
+#include "progress/key_register.h"
 
 namespace {
 const char* const kRewardKey = "LevelRewardData";
@@ -30,6 +31,10 @@ LevelMgr::~LevelMgr() {
 
 void LevelMgr::Init(const std::string& matchTypesText) {
     Rewards = platform::ReadRecord(prefs_, kRewardKey, LevelReward_Data{});
+    // Only levels a player can reach: a damaged entry is dropped.
+    std::erase_if(Rewards.datas, [](int32_t& level) {
+        return !platform::KeepFieldInRange(level, 1, RegisteredKey("LevelUnlocks").hi, 0, std::string(kRewardKey) + ".datas");
+    });
     platform::Log::Debug("关卡奖励数据加载完成：" + platform::RecordToJson(Rewards));
     std::string error;
     if (auto data = ParseMatchTypes(matchTypesText, error)) {

@@ -2,14 +2,20 @@
 // the box popup's buttons and the cheat panel.
 #include "progress/box_mgr.h"
 
+#include <algorithm>
+
 #include "platform/widgets/widget.h"
 
 #include "progress/data_mgr.h"
+#include "progress/key_register.h"
 #include "ui/canvas_mgr.h"
 
 BoxMgr::BoxMgr(platform::Prefs& prefs) : prefs_(prefs) {
     Instance = this;
     data = platform::ReadRecord<BoxData>(prefs_, kKey);
+    const BoxData def;
+    platform::KeepFieldInRange(data.levelCount, 0, kMaxCount, def.levelCount, std::string(kKey) + ".levelCount");
+    platform::KeepFieldInRange(data.starCount, 0, kMaxCount, def.starCount, std::string(kKey) + ".starCount");
 }
 
 BoxMgr::~BoxMgr() {
@@ -23,6 +29,7 @@ BoxMgr::Counter::operator int() const {
 
 BoxMgr::Counter& BoxMgr::Counter::operator=(int value) {
     if (!Instance) return *this;
+    value = std::clamp(value, 0, kMaxCount);
     if (type == BoxType::LevelBox) {
         Instance->data.levelCount = value;
         Instance->Save();
@@ -33,6 +40,10 @@ BoxMgr::Counter& BoxMgr::Counter::operator=(int value) {
         Instance->UpdateStarBox();
     }
     return *this;
+}
+
+BoxMgr::Counter& BoxMgr::Counter::operator+=(int delta) {
+    return *this = DataMgr::SaturatingAdd(static_cast<int>(*this), delta);
 }
 
 void BoxMgr::UpdateLevelBox() {

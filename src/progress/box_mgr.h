@@ -46,7 +46,8 @@ public:
         BoxType type;
         operator int() const;
         Counter& operator=(int value);
-        Counter& operator+=(int delta) { return *this = static_cast<int>(*this) + delta; }
+        // Held within 0 .. kMaxCount, as the stored counts are.
+        Counter& operator+=(int delta);
         Counter& operator=(const Counter& o) { return *this = static_cast<int>(o); }
     };
     inline static Counter LevelCount{BoxType::LevelBox};

@@ -10,10 +10,15 @@
 #include "platform/core/random.h"
 #include "progress/data_mgr.h"
 #include "progress/day_key.h"
+#include "progress/key_register.h"
 #include "progress/prize.h"
 #include "ui/sound_mgr.h"
 
 namespace {
+// An achievement's tier t pays at a count of 10 * t; past the last count the game keeps
+// (kMaxCount) the tier stays, never to be reached again.
+constexpr int32_t kMaxTier = kMaxCount / 10 + 1;
+
 // The selected tab is filled in the popup's accent with white type; the other sits in the track.
 void SetTabLook(platform::ButtonWidget* tab, bool selected) {
     if (!tab) return;
@@ -135,12 +140,19 @@ void MissionMgr::Show_Daily(bool daily) {
 
 void MissionMgr::Get_ReceiveInfos() {
     receive_Infos = platform::ReadRecord<MissionReceiveInfo>(prefs_, kKey);
-    // A damaged target of zero or less would make a mission claimable for ever.
+    // Each field in the range the game can count to: a damaged target of zero would make a
+    // mission claimable for ever, a tier near INT_MAX would overflow its 10 * tier target.
+    MissionReceiveInfo& r = receive_Infos;
     const MissionReceiveInfo def;
-    for (int j = 0; j < 3; ++j)
-        if (receive_Infos.daily_Target[j] < 1) receive_Infos.daily_Target[j] = def.daily_Target[j];
+    for (int j = 0; j < 3; ++j) {
+        const std::string at = std::string(kKey) + "[" + std::to_string(j) + "]";
+        platform::KeepFieldInRange(r.daily_Desc[j], 0, kMaxCount, def.daily_Desc[j], at + ".daily_Desc");
+        platform::KeepFieldInRange(r.daily_Target[j], 1, kMaxCount, def.daily_Target[j], at + ".daily_Target");
+        platform::KeepFieldInRange(r.daily_Data[j], 0, 1, def.daily_Data[j], at + ".daily_Data");
+    }
     for (int i = 0; i < 2; ++i)
-        if (receive_Infos.achievement_data[i] < 1) receive_Infos.achievement_data[i] = 1;
+        platform::KeepFieldInRange(r.achievement_data[i], 1, kMaxTier, def.achievement_data[i],
+                                   std::string(kKey) + "[" + std::to_string(i) + "].achievement_data");
     platform::Log::Debug("任务成就数据加载完成：" + platform::RecordToJson(receive_Infos));
 }
 
@@ -196,7 +208,8 @@ void MissionMgr::Update_SignState() {
 
 void MissionMgr::Set_DailyMissionProgress(int index) {
     if (index < 0 || index > 2) return;
-    receive_Infos.daily_Desc[index] += 1;
+    int32_t& progress = receive_Infos.daily_Desc[index];
+    progress = std::min(progress, kMaxCount - 1) + 1;
     Update_DailyMission();
     Set_ReceiveInfos();
 }
@@ -215,8 +228,9 @@ bool MissionMgr::Receive_DailyMission(int index) {
 bool MissionMgr::Receive_Achievement(int index) {
     if (index < 0 || index > 1) return false;
     const int current = index == 0 ? DataMgr::Rewarded_Count() : DataMgr::Completed_Count();
-    if (current < 10 * receive_Infos.achievement_data[index]) return false;
-    receive_Infos.achievement_data[index] += 1;
+    int32_t& tier = receive_Infos.achievement_data[index];
+    if (tier >= kMaxTier || current < 10 * tier) return false;
+    tier += 1;
     Update_Achievement();
     Set_ReceiveInfos();
     return true;

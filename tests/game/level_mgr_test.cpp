@@ -222,6 +222,11 @@ TEST_F(LevelMgrTest, BoxesPayOnceAndTheRecordSurvivesARestart) {
     Make();
     EXPECT_TRUE(mgr->Rewards.datas.empty());
     EXPECT_FALSE(LevelMgr::RewardRevived(5));
+
+    // Levels no player can reach are damage and dropped; the rest stay.
+    prefs->SetString("LevelRewardData", "{\"datas\":[0,5,-3,2147483647,7]}");
+    Make();
+    EXPECT_EQ(mgr->Rewards.datas, (std::vector<int32_t>{5, 7}));
 }
 
 TEST_F(LevelMgrTest, DamagedLayoutsLeaveNoLayoutsAndFailTheCheck) {

@@ -3,6 +3,7 @@
 
 #include "platform/store/record.h"
 #include "progress/box_mgr.h"
+#include "progress/key_register.h"
 #include "progress/rank_mgr.h"
 #include "platform/widgets/widget.h"
 #include "retention_fixture.h"
@@ -65,6 +66,22 @@ TEST_F(BoxTest, CountersSurviveARestart) {
     box = std::make_unique<BoxMgr>(*prefs);
     EXPECT_EQ(static_cast<int>(BoxMgr::LevelCount), 3);
     EXPECT_EQ(static_cast<int>(BoxMgr::StarCount), 120);
+}
+
+// The stored counts stay within 0 .. kMaxCount: a damaged one reads as 0, and adding to the
+// highest saturates instead of wrapping negative.
+TEST_F(BoxTest, CountsStayInTheirRange) {
+    platform::WriteRecord(*prefs, BoxMgr::kKey, BoxData{INT32_MAX, -3});
+    box = std::make_unique<BoxMgr>(*prefs);
+    EXPECT_EQ(static_cast<int>(BoxMgr::LevelCount), 0);
+    EXPECT_EQ(static_cast<int>(BoxMgr::StarCount), 0);
+    BoxMgr::LevelCount = kMaxCount;
+    BoxMgr::LevelCount += 1;
+    BoxMgr::StarCount += INT32_MAX;
+    EXPECT_EQ(Stored().levelCount, kMaxCount);
+    EXPECT_EQ(Stored().starCount, kMaxCount);
+    BoxMgr::StarCount = -5;
+    EXPECT_EQ(Stored().starCount, 0);
 }
 
 class RankTest : public RetentionTest {

@@ -4,6 +4,7 @@
 
 #include "platform/store/record.h"
 #include "platform/widgets/widget.h"
+#include "progress/key_register.h"
 #include "retention_fixture.h"
 
 namespace {
@@ -135,14 +136,64 @@ TEST_F(MissionTest, ANewDayRestoresTheRowsButNotTheTiers) {
     EXPECT_EQ(Stored().achievement_data[0], 2);
 }
 
-TEST_F(MissionTest, StoredTargetsAreKeptAndBrokenOnesRepaired) {
-    MissionReceiveInfo r;
-    r.daily_Date = "2024/10/5";
-    r.daily_Target = {1, 3, 0};
+// Every stored field outside the range the game counts in is damage: its default stands in,
+// so no target is zero, no claimed flag is odd and no tier overflows its 10 * tier target.
+TEST_F(MissionTest, StoredFieldsOutsideTheirRangeTakeTheirDefaults) {
+    struct Case {
+        const char* what;
+        void (*damage)(MissionReceiveInfo&);
+        MissionReceiveInfo (*expect)();  // receive_Infos once started
+    };
+    static const auto base = [] {
+        MissionReceiveInfo r;
+        r.daily_Date = "2024/10/5";
+        return r;
+    };
+    const Case cases[] = {
+        {"targets kept and one of zero repaired", [](MissionReceiveInfo& r) { r.daily_Target = {1, 3, 0}; },
+         [] { auto r = base(); r.daily_Target = {1, 3, 1}; return r; }},
+        {"a negative and a huge target", [](MissionReceiveInfo& r) { r.daily_Target = {-5, INT32_MAX, 2}; },
+         [] { auto r = base(); r.daily_Target = {1, 5, 2}; return r; }},
+        {"progress below zero and past any count", [](MissionReceiveInfo& r) { r.daily_Desc = {-1, INT32_MAX, 3}; },
+         [] { auto r = base(); r.daily_Desc = {1, 0, 3}; return r; }},
+        {"claimed flags other than 0 and 1", [](MissionReceiveInfo& r) { r.daily_Data = {2, -1, 1}; },
+         [] { auto r = base(); r.daily_Data = {0, 0, 1}; return r; }},
+        {"tiers of INT_MAX, 0 and below", [](MissionReceiveInfo& r) { r.achievement_data = {INT32_MAX, -7}; },
+         [] { auto r = base(); r.achievement_data = {1, 1}; return r; }},
+        {"the last tier kept", [](MissionReceiveInfo& r) { r.achievement_data = {kMaxCount / 10 + 1, 0}; },
+         [] { auto r = base(); r.achievement_data = {kMaxCount / 10 + 1, 1}; return r; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionReceiveInfo r = base();
+        c.damage(r);
+        platform::WriteRecord(*prefs, MissionMgr::kKey, r);
+        MissionMgr& m = Open();
+        const MissionReceiveInfo e = c.expect();
+        EXPECT_EQ(m.receive_Infos.daily_Target, e.daily_Target);
+        EXPECT_EQ(m.receive_Infos.daily_Desc, e.daily_Desc);
+        EXPECT_EQ(m.receive_Infos.daily_Data, e.daily_Data);
+        EXPECT_EQ(m.receive_Infos.achievement_data, e.achievement_data);
+    }
+
+    // A tier of INT_MAX pays nothing unearned and stores nothing negative.
+    MissionReceiveInfo r = base();
+    r.achievement_data = {INT32_MAX, INT32_MAX};
     platform::WriteRecord(*prefs, MissionMgr::kKey, r);
-    Open();
-    EXPECT_EQ(texts[1].text, "0/3");
-    EXPECT_EQ(texts[2].text, "0/1");
+    MissionMgr& m = Open();
+    m.achievement_Items[0].Cliked();
+    m.achievement_Items[1].Cliked();
+    EXPECT_EQ(Props(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(m.receive_Infos.achievement_data, (std::array<int32_t, 2>{1, 1}));
+    // The last tier is never reached, however high the counts.
+    DataMgr::Completed_Count(kMaxCount);
+    m.receive_Infos.achievement_data[1] = kMaxCount / 10 + 1;
+    m.achievement_Items[1].Cliked();
+    EXPECT_EQ(Props(), (std::array<int, 4>{1, 1, 1, 1}));
+    // Progress stops at the highest count.
+    m.receive_Infos.daily_Desc[1] = kMaxCount;
+    m.Set_DailyMissionProgress(1);
+    EXPECT_EQ(Stored().daily_Desc[1], kMaxCount);
 }
 
 }  // namespace

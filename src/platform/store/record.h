@@ -7,6 +7,7 @@
 //   auto v = platform::ReadRecord<VitalityData>(prefs, "VitalityData");
 //   platform::WriteRecord(prefs, "VitalityData", v);
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,15 @@ T ReadRecord(const Prefs& prefs, const std::string& key, const T& def = T{}) {
         return def;
     }
     return out;
+}
+
+// A field of a stored record outside [lo, hi] is damaged, as a key's value outside its range
+// is: the field's default stands in for it, and the log says so. True when it was in range.
+inline bool KeepFieldInRange(int32_t& field, int32_t lo, int32_t hi, int32_t def, const std::string& what) {
+    if (field >= lo && field <= hi) return true;
+    Log::Always("存档记录值超出范围，使用默认值: " + what + "=" + std::to_string(field));
+    field = def;
+    return false;
 }
 
 template <class T>
