@@ -65,16 +65,19 @@ bool MenuShown(MainScene& scene) {
     return menu && menu->Visible();
 }
 
-// A save that has seen its first launch (the first launch opens the arcade; later ones the menu).
-std::string SecondLaunchSave() {
-    static const std::string dir = [] {
-        const std::string d = std::filesystem::temp_directory_path() / ("quorbel_bench_startup_" + std::to_string(getpid()));
-        std::filesystem::remove_all(d);
-        MainScene::OpenResult first = MainScene::Open(HeadlessOptions(d));
-        if (first.scene) first.scene->app.RunFor(2.0);
-        return d;
-    }();
-    return dir;
+// A save that has seen its first launch (the first launch opens the arcade; later ones the
+// menu), with `level` unlocked.
+std::string SecondLaunchSave(int level) {
+    const std::string d = std::filesystem::temp_directory_path() /
+                          ("quorbel_bench_startup_" + std::to_string(getpid()) + "_" + std::to_string(level));
+    std::filesystem::remove_all(d);
+    MainScene::OpenResult first = MainScene::Open(HeadlessOptions(d));
+    if (first.scene) {
+        first.scene->app.RunFor(2.0);
+        first.scene->prefs->SetInt("LevelUnlocks", level);
+        first.scene->prefs->SetInt("Level", level);
+    }
+    return d;
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ std::string SecondLaunchSave() {
 // the loading screen's frames run until the menu shows (the process around it is measured
 // from outside: it adds the program's loading).
 static void BM_StartupToMenuHeadless(benchmark::State& state) {
-    const std::string save = SecondLaunchSave();
+    const std::string save = SecondLaunchSave(static_cast<int>(state.range(0)));
     int frames = 0;
     for (auto _ : state) {
         MainScene::OpenResult opened = MainScene::Open(HeadlessOptions(save));
@@ -106,7 +109,7 @@ static void BM_StartupToMenuHeadless(benchmark::State& state) {
     }
     state.counters["frames_to_menu"] = frames;
 }
-BENCHMARK(BM_StartupToMenuHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToMenuHeadless)->ArgName("level")->Arg(1)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A frame with nothing moving: the menu, or a dealt level 1 whose tiles all sleep. The scene's
 // frame as every mode runs it (handlers, routines, tweens, physics, the texts' refresh).

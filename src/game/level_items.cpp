@@ -211,23 +211,37 @@ std::string LevelItems::Bind(platform::ScrollWidget& scroll, platform::Tweens* t
     if (!stage_Prefab) return stage_Content->Path() + "/StagePrefab";
     if (!stage0) return stage_Content->Path() + "/Stage_0";
     stage_Prefab->SetActive(false);
+    stage_Zero = stage0;
     stage_Items.clear();
     auto first = std::make_unique<LevelStageItem>();
     std::string missing = first->Bind(*stage0, tweens_);
     stage_Items.push_back(std::move(first));
     stages = 1;
+    firstStage = 0;
     return missing;
+}
+
+// Rebuilds the map from stage `first` up: the layout's stage becomes that one, the copies go.
+void LevelItems::StartAt(int first) {
+    for (size_t i = 1; i < stage_Items.size(); ++i)
+        if (stage_Items[i]->root && stage_Content) stage_Content->Detach(stage_Items[i]->root);
+    stage_Items.resize(1);
+    if (stage_Zero) stage_Zero->name = "Stage_" + std::to_string(first);
+    stages = 1;
+    firstStage = first;
 }
 
 void LevelItems::Update_State() {
     const int unlocks = DataMgr::Level_Unlocks();
     const int a = (unlocks - 1) / 5;
-    if (a >= stages) {
-        while (stages <= a) {
+    const int first = a < kStagesKept ? 0 : a - kStagesKept + 1;
+    if (first != firstStage) StartAt(first);
+    if (firstStage + stages <= a) {
+        while (firstStage + stages <= a) {
             auto stage = std::make_unique<LevelStageItem>();
             if (stage_Prefab && stage_Content) {
                 platform::Widget* w = stage_Content->AddChild(stage_Prefab->Clone());
-                w->name = "Stage_" + std::to_string(stages);
+                w->name = "Stage_" + std::to_string(firstStage + stages);
                 w->position = {0.0f, -(stages * kStageHeight + kStageOffset)};
                 w->SetActive(true);
                 stage->Bind(*w, tweens_);
@@ -237,10 +251,10 @@ void LevelItems::Update_State() {
         }
         if (content) content->size.y = stages * kStageHeight + kContentPad;
     }
-    scrollPos = static_cast<float>(unlocks) / (stages * 5);
+    scrollPos = static_cast<float>(unlocks - firstStage * 5) / (stages * 5);
     if (com_Scroll) com_Scroll->SetNormalizedPosition(scrollPos);
     for (size_t i = 0; i < stage_Items.size(); ++i) {
-        stage_Items[i]->Update_State(static_cast<int>(i));
+        stage_Items[i]->Update_State(firstStage + static_cast<int>(i));
         stage_Items[i]->ShowTrailUp(i + 1 < stage_Items.size());
     }
     platform::Log::Debug("共解锁更新：" + std::to_string(stages) + "个关卡阶段");

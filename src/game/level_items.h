@@ -1,5 +1,6 @@
 // The level-select map of the menu: stages of five level buttons, created as levels unlock,
-// each with its progress bar and box icons, and the scroll position. GameMgr.Game_Menu
+// each with its progress bar and box icons, and the scroll position. Only the stages nearest
+// the player's level are built, so a level in the hundred thousands starts as fast as level 1. GameMgr.Game_Menu
 // refreshes it; the level buttons start their level.
 #pragma once
 #include <array>
@@ -91,6 +92,8 @@ class LevelItems {
 public:
     inline static LevelItems* Instance = nullptr;
     static constexpr float kStageHeight = 2000, kStageOffset = 1300, kContentPad = 300;
+    // The map holds the player's stage and the ones below it, at most this many (100 levels).
+    static constexpr int kStagesKept = 20;
 
     platform::Widget* content = nullptr;
     platform::Widget* stage_Content = nullptr;
@@ -107,12 +110,16 @@ public:
     std::string Bind(platform::ScrollWidget& scroll, platform::Tweens* tweens = nullptr);
     void Update_State();
 
-    int Stages() const { return stages; }
+    int Stages() const { return stages; }          // stages on the map
+    int FirstStage() const { return firstStage; }  // the lowest one's number (0: levels 1-5)
     float ScrollPos() const { return scrollPos; }
 
 private:
     platform::ScrollWidget* com_Scroll = nullptr;
     platform::Tweens* tweens_ = nullptr;
+    void StartAt(int first);
+    platform::Widget* stage_Zero = nullptr;  // the layout's own stage, the lowest on the map
     float scrollPos = 0;
     int stages = 1;
+    int firstStage = 0;
 };

@@ -26,6 +26,8 @@ struct PrefKey {
 
 // Far beyond what play can reach, far below where adding a prize could overflow.
 inline constexpr int32_t kMaxCount = 100000000;
+// The highest level: more than years of play reach, and the map starts there as fast as at 1.
+inline constexpr int32_t kMaxLevel = 100000;
 
 inline constexpr PrefKey kKeyRegister[] = {
     {"Prop1_Count", PrefKind::INT, 1, "DataMgr", 0, kMaxCount},
@@ -40,8 +42,8 @@ inline constexpr PrefKey kKeyRegister[] = {
     {"Vibration", PrefKind::FLAG, 1, "DataMgr", INT32_MIN, INT32_MAX},
     {"GiftReceived", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},
     {"TotalStars", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
-    {"LevelUnlocks", PrefKind::INT, 1, "DataMgr", 1, kMaxCount},
-    {"Level", PrefKind::INT, 1, "DataMgr", 1, kMaxCount},
+    {"LevelUnlocks", PrefKind::INT, 1, "DataMgr", 1, kMaxLevel},
+    {"Level", PrefKind::INT, 1, "DataMgr", 1, kMaxLevel},
     {"RewardedCount", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
     {"CompletedCount", PrefKind::INT, 0, "DataMgr", 0, kMaxCount},
     {"FirstReceived", PrefKind::FLAG, 0, "DataMgr", INT32_MIN, INT32_MAX},

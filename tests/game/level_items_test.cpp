@@ -4,6 +4,7 @@
 
 #include "game/level_mgr.h"
 #include "platform/widgets/widget.h"
+#include "progress/key_register.h"
 #include "progress/vitality_mgr.h"
 #include "../progress/retention_fixture.h"
 
@@ -95,6 +96,37 @@ TEST_F(LevelMapTest, StagesGrowAsLevelsUnlock) {
     EXPECT_TRUE(map.stage_Items[3]->root->ActiveSelf());
     // Copies get their own click handlers.
     EXPECT_EQ(Button(16).button->owner, &Button(16));
+}
+
+// However far the player is, the map holds the player's stage and the ones just below it,
+// named by their own numbers; going back to a low level builds the map from level 1 again.
+TEST_F(LevelMapTest, AFarLevelBuildsOnlyTheStagesNearIt) {
+    struct Case {
+        int unlocks, first, stages;
+    };
+    const Case cases[] = {{100, 0, 20}, {101, 1, 20}, {99999, 19980, 20}, {100000, 19980, 20}, {kMaxLevel + 50, 19980, 20}, {7, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlocks);
+        DataMgr::Level_Unlocks(c.unlocks);
+        map.Update_State();
+        const int unlocks = std::min(c.unlocks, kMaxLevel);
+        EXPECT_EQ(map.FirstStage(), c.first);
+        EXPECT_EQ(map.Stages(), c.stages);
+        EXPECT_EQ(content_->Child("Stages")->Children().size(), static_cast<size_t>(c.stages) + 1) << "and the template";
+        const int top = (unlocks - 1) / 5;
+        const LevelStageItem& highest = *map.stage_Items[static_cast<size_t>(top - c.first)];
+        EXPECT_EQ(highest.root->name, "Stage_" + std::to_string(top));
+        EXPECT_EQ(highest.levels[(unlocks - 1) % 5].state, LEVEL_STATE::HIGHLIGHT);
+        EXPECT_EQ(highest.levels[(unlocks - 1) % 5].text_Level->text, std::to_string(unlocks));
+        EXPECT_EQ(map.stage_Items[0]->root->name, "Stage_" + std::to_string(c.first));
+        EXPECT_EQ(map.stage_Items[0]->levels[0].text_Level->text, std::to_string(c.first * 5 + 1));
+        EXPECT_FLOAT_EQ(content_->size.y, c.stages * 2000 + 300);
+    }
+    DataMgr::Level_Unlocks(3);
+    map.Update_State();
+    EXPECT_EQ(map.FirstStage(), 0);
+    EXPECT_EQ(map.Stages(), 2);
+    EXPECT_EQ(Button(3).state, LEVEL_STATE::HIGHLIGHT);
 }
 
 TEST_F(LevelMapTest, BoxIconsFromLevelTwentyOn) {
