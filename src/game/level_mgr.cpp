@@ -30,12 +30,7 @@ LevelMgr::~LevelMgr() {
 }
 
 void LevelMgr::Init(const std::string& matchTypesText) {
-    Rewards = platform::ReadRecord(prefs_, kRewardKey, LevelReward_Data{});
-    // Only levels a player can reach: a damaged entry is dropped.
-    std::erase_if(Rewards.datas, [](int32_t& level) {
-        return !platform::KeepFieldInRange(level, 1, RegisteredKey("LevelUnlocks").hi, 0, std::string(kRewardKey) + ".datas");
-    });
-    platform::Log::Debug("关卡奖励数据加载完成：" + platform::RecordToJson(Rewards));
+    Reload();
     std::string error;
     if (auto data = ParseMatchTypes(matchTypesText, error)) {
         matching_Data = std::move(*data);
@@ -44,6 +39,15 @@ void LevelMgr::Init(const std::string& matchTypesText) {
         matching_Data = {};
         platform::Log::Always("特殊关卡点位数据无法读取: " + error);
     }
+}
+
+void LevelMgr::Reload() {
+    Rewards = platform::ReadRecord(prefs_, kRewardKey, LevelReward_Data{});
+    // Only levels a player can reach: a damaged entry is dropped.
+    std::erase_if(Rewards.datas, [](int32_t& level) {
+        return !platform::KeepFieldInRange(level, 1, RegisteredKey("LevelUnlocks").hi, 0, std::string(kRewardKey) + ".datas");
+    });
+    platform::Log::Debug("关卡奖励数据加载完成：" + platform::RecordToJson(Rewards));
 }
 
 bool LevelMgr::RewardRevived(int level) {

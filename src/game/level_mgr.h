@@ -43,6 +43,8 @@ public:
     LevelMgr& operator=(const LevelMgr&) = delete;
 
     void Init(const std::string& matchTypesText);
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
     // The first broken invariant of the loaded data; empty when it is sound.
     std::string Check() const { return CheckLevelTables({levels, matching_Levels}, matching_Data); }
 

@@ -12,10 +12,15 @@
 
 BoxMgr::BoxMgr(platform::Prefs& prefs) : prefs_(prefs) {
     Instance = this;
+    Reload();
+}
+
+void BoxMgr::Reload() {
     data = platform::ReadRecord<BoxData>(prefs_, kKey);
     const BoxData def;
     platform::KeepFieldInRange(data.levelCount, 0, kMaxCount, def.levelCount, std::string(kKey) + ".levelCount");
     platform::KeepFieldInRange(data.starCount, 0, kMaxCount, def.starCount, std::string(kKey) + ".starCount");
+    UpdateBox();
 }
 
 BoxMgr::~BoxMgr() {

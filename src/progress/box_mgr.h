@@ -53,6 +53,8 @@ public:
     inline static Counter LevelCount{BoxType::LevelBox};
     inline static Counter StarCount{BoxType::StarBox};
 
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
     void UpdateLevelBox();
     void UpdateStarBox();
     void UpdateBox();

@@ -84,6 +84,11 @@ void ChallengeMgr::GetChallengeData() {
     platform::Log::Debug("挑战数据加载完成：" + platform::RecordToJson(challenges));
 }
 
+void ChallengeMgr::Reload() {
+    GetChallengeData();
+    UpdateButtons();
+}
+
 void ChallengeMgr::SetChallengeData() {
     if (challenges.datas.empty()) return;
     platform::WriteRecord(prefs_, kKey, challenges);

@@ -70,6 +70,8 @@ public:
 
     void Init();
     void GetChallengeData();
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
     void SetChallengeData();
     void AddChallengeData();
     void InitDate(const platform::DateTime& date);

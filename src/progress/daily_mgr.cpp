@@ -42,6 +42,10 @@ void DailyMgr::Start() {
     // Today is taken once: a run that goes on past midnight offers the next day's reward at
     // the next start, not at midnight.
     todayDate = DayKey(Now());
+    Reload();
+}
+
+void DailyMgr::Reload() {
     data = platform::ReadRecord<DailyData>(prefs_, kKey);
     // A damaged list longer than a cycle would never offer day 1 again.
     if (data.dates.size() > kCycleDays) data.dates.resize(kCycleDays);
@@ -98,8 +102,8 @@ void DailyMgr::GetDailyReward(bool doubled) {
         Save();
     }
     if (CanvasMgr::Instance) CanvasMgr::Instance->Update_PropInfo();
-    cycleDay = 0;
-    UpdateDailyReward();
+    // From the record: claimed now, or offered again when the commit failed.
+    SetDailyReward();
 }
 
 void DailyMgr::UpdateDailyReward() {

@@ -59,6 +59,8 @@ public:
 
     // Start-up: today's key (fixed for the run), the record, today's reward.
     void Start();
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
 
     // Today's reward is still unclaimed.
     static bool DailyReward();

@@ -9,12 +9,15 @@
 #include "progress/mission_mgr.h"
 #include "progress/rank_mgr.h"
 #include "ui/canvas_mgr.h"
+#include "ui/localization_manager.h"
+#include "ui/message_mgr.h"
 #include "ui/sound_mgr.h"
 
 namespace {
 
 platform::Prefs* g_prefs = nullptr;
 DataMgr::Listener g_listener;
+std::function<void()> g_reload;
 int g_gameStars = 0;
 
 // A cached integer: `mark` is the not-loaded value; levels treat anything below it as not loaded.
@@ -111,12 +114,28 @@ const PrefKey& k_vibration = RegisteredKey("Vibration");
 bool GuidePending(int step) { return ReadInt(k_guide) == step - 1; }
 void GuideSet(int step, bool pending) { WriteInt(k_guide, pending ? step - 1 : step); }
 
+// The store could not keep a write and holds what it held before: the caches follow it, and
+// the player hears of it once per failed action.
+void StoreFailed(const std::string& why) {
+    static bool reloading = false;
+    if (reloading) return;  // a write failing while the managers reload is the same failure
+    reloading = true;
+    DataMgr::DropCache();
+    if (g_reload) g_reload();
+    PropsChanged();
+    Notify("DataMgr.StoreFailed(" + why + ")");
+    MessageMgr::ShowMessage(TrFormat("msg_save_failed", {why}));
+    reloading = false;
+}
+
 }  // namespace
 
 void DataMgr::Bind(platform::Prefs* prefs) {
     g_prefs = prefs;
+    if (prefs) prefs->OnWriteFailed(StoreFailed);
     for (Cached* c : kCaches) c->Reset();
     g_listener = nullptr;
+    g_reload = nullptr;
     g_gameStars = 0;
     Level_Lv = 0;
 }
@@ -131,6 +150,8 @@ int DataMgr::SaturatingAdd(int a, int b) {
 void DataMgr::DropCache() {
     for (Cached* c : kCaches) c->Reset();
 }
+
+void DataMgr::OnReload(std::function<void()> reload) { g_reload = std::move(reload); }
 
 DataMgr::Transaction::Transaction() : prefs_(g_prefs) {
     if (prefs_) prefs_->BeginBatch();

@@ -18,13 +18,18 @@ public:
     // The store was erased under the properties (the cheat panel's Delete): every stored
     // value is read again, so nothing from before is written back.
     static void DropCache();
+    // What the managers hold from the store is read again (set by the scene once they exist).
+    // Runs when a commit fails: the store has rolled back, and every cache drops what it
+    // changed, so nothing unsaved is written back or paid twice later.
+    static void OnReload(std::function<void()> reload);
 
     // a + b, held at the ends of int's range instead of overflowing.
     static int SaturatingAdd(int a, int b);
 
     // A player action that pays something: every store write made while one is alive (by
     // DataMgr's setters or a manager's record) is committed together when the outermost scope
-    // ends, so a kill at any instant keeps the payment and its record both or neither.
+    // ends, so a kill at any instant keeps the payment and its record both or neither. When
+    // the commit fails, all of it is dropped, the player is told and the next action retries.
     // Scopes nest; an inner one joins the outer.
     class Transaction {
     public:

@@ -74,6 +74,12 @@ void GiftMgr::InitGiftState() {
     Show = GetSubSeconds() < kWindowSeconds && !Received;
 }
 
+void GiftMgr::Reload() {
+    lastTimer = ParseTimestamp(prefs_.GetString(kKey, TimestampText(lastTimer))).value_or(lastTimer);
+    CheckGiftState();
+    CheckFirstState();
+}
+
 void GiftMgr::CheckGiftState() {
     InitGiftState();
     if (obj_Gift) obj_Gift->SetActive(Show);

@@ -50,6 +50,8 @@ public:
 
     void InitGiftState();
     void CheckGiftState();
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
     void SetTimerState(bool state);
     int GetSubSeconds() const;
     int GetDurSeconds() const;

@@ -131,6 +131,13 @@ void MissionMgr::Start() {
     Update_SignState();
 }
 
+void MissionMgr::Reload() {
+    Get_ReceiveInfos();
+    Update_DailyMission();
+    Update_Achievement();
+    Update_SignState();
+}
+
 void MissionMgr::Show_Daily(bool daily) {
     if (obj_Daily) obj_Daily->SetActive(daily);
     if (obj_Achievement) obj_Achievement->SetActive(!daily);

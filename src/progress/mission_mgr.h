@@ -86,6 +86,8 @@ public:
     MissionMgr& operator=(const MissionMgr&) = delete;
 
     void Start();
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
 
     void Get_ReceiveInfos();
     void Set_ReceiveInfos();

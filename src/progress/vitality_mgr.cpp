@@ -38,6 +38,11 @@ VitalityMgr::~VitalityMgr() {
 
 platform::DateTime VitalityMgr::Now() const { return wall_.Now(frame_.RealTime()); }
 
+void VitalityMgr::Reload() {
+    data = platform::ReadRecord(prefs_, kKey, data);
+    if (data.vitality < 0 || data.vitality > kMaxStored) data.vitality = VitalityData{}.vitality;
+}
+
 void VitalityMgr::Save() { platform::WriteRecord(prefs_, kKey, data); }
 
 void VitalityMgr::FollowClockMoves() {

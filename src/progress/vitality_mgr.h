@@ -41,6 +41,8 @@ public:
     // Start-up: grants the points of the periods that ended while the game was closed and
     // starts the timer when the meter is not full.
     void Start();
+    // A commit failed and was rolled back: the record is read again from the store.
+    void Reload();
 
     // The count; the setter does not clamp, refreshes the menu and writes the record.
     static int Vitality();

@@ -197,6 +197,17 @@ bool MainScene::Build() {
         DestroyManagers();
         return false;
     }
+    // After a failed commit every manager's record is read again, and the props shown with it.
+    DataMgr::OnReload([this] {
+        if (vitalityMgr) vitalityMgr->Reload();
+        if (dailyMgr) dailyMgr->Reload();
+        if (missionMgr) missionMgr->Reload();
+        if (giftMgr) giftMgr->Reload();
+        if (boxMgr) boxMgr->Reload();
+        if (challengeMgr) challengeMgr->Reload();
+        if (levelMgr) levelMgr->Reload();
+        if (CanvasMgr::Instance) CanvasMgr::Instance->Update_PropInfo();
+    });
     return true;
 }
 
@@ -308,6 +319,7 @@ std::vector<platform::Node*> MainScene::DrawRoots() const {
 }
 
 void MainScene::DestroyManagers() {
+    DataMgr::OnReload(nullptr);
     lifecycle.reset();
     guideScene.reset();
     guideMgr.reset();

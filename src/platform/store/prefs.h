@@ -3,6 +3,7 @@
 // in-memory one for tests. Game code sees only this interface.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +38,22 @@ public:
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
 
+    // A write the store could not keep (a full disk, a file size limit, an I/O error): a lone
+    // write leaves the key as it was; a batch with any failed write is rolled back whole, every
+    // value read again as it was before the batch. Then `handler` runs once with the reason; the
+    // next write tries again.
+    using FailureHandler = std::function<void(const std::string& why)>;
+    void OnWriteFailed(FailureHandler handler) { onWriteFailed_ = std::move(handler); }
+
     static std::unique_ptr<Prefs> InMemory();
+
+protected:
+    void WriteFailed(const std::string& why) const {
+        if (onWriteFailed_) onWriteFailed_(why);
+    }
+
+private:
+    FailureHandler onWriteFailed_;
 };
 
 // Result of opening the durable store.

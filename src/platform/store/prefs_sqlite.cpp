@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -244,26 +246,31 @@ public:
           deleteAll_(db_, "DELETE FROM prefs") {}
 
     void SetInt(const std::string& key, int32_t value) override {
-        put_.BindText(1, key);
-        put_.BindText(2, "int");
-        put_.BindInt(3, value);
-        Check(put_.Run(), "writing", key);
-        values_[key] = value;
+        Write(key, value, [&] {
+            put_.BindText(1, key);
+            put_.BindText(2, "int");
+            put_.BindInt(3, value);
+            return put_.Run();
+        }, "writing");
     }
     void SetString(const std::string& key, const std::string& value) override {
-        put_.BindText(1, key);
-        put_.BindText(2, "text");
-        put_.BindText(4, value);
-        Check(put_.Run(), "writing", key);
-        values_[key] = value;
+        Write(key, value, [&] {
+            put_.BindText(1, key);
+            put_.BindText(2, "text");
+            put_.BindText(4, value);
+            return put_.Run();
+        }, "writing");
     }
     void DeleteKey(const std::string& key) override {
-        delete_.BindText(1, key);
-        Check(delete_.Run(), "deleting", key);
-        values_.erase(key);
+        Write(key, std::nullopt, [&] {
+            delete_.BindText(1, key);
+            return delete_.Run();
+        }, "deleting");
     }
     void DeleteAll() override {
-        Check(deleteAll_.Run(), "erasing", "every key");
+        if (batchDepth_ > 0)
+            for (const auto& [key, value] : values_) undo_.try_emplace(key, value);
+        if (!Run([&] { return deleteAll_.Run(); }, "erasing", "every key")) return;
         values_.clear();
     }
     // With synchronous=NORMAL a commit waits in the WAL unsynced; a checkpoint syncs it and
@@ -278,9 +285,14 @@ public:
 
     void BeginBatch() override {
         if (batchDepth_++ > 0) return;
-        // The connection holds the file's lock, so this cannot wait on anyone.
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            Log::Always(std::string("prefs: cannot start a batch: ") + sqlite3_errmsg(db_));
+        undo_.clear();
+        batchError_.clear();
+        // The connection holds the file's lock, so this cannot wait on anyone; if it fails
+        // anyway, the batch's writes are refused together rather than committed one by one.
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            batchError_ = std::string("cannot start a batch: ") + sqlite3_errmsg(db_);
+            batchReason_ = sqlite3_errmsg(db_);
+        }
     }
     void EndBatch() override {
         if (batchDepth_ == 0 || --batchDepth_ > 0) return;
@@ -292,20 +304,57 @@ public:
     }
 
 private:
-    void CommitBatch() {
-        batchDepth_ = 0;
-        if (sqlite3_get_autocommit(db_)) return;  // the BEGIN failed; each write committed alone
-        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Log::Always(std::string("prefs: failed committing a batch: ") + sqlite3_errmsg(db_));
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // One write: inside a batch the old value is kept for a rollback and reads see the new one
+    // at once; alone, the cache changes only once the store has it.
+    template <class Step>
+    void Write(const std::string& key, std::optional<Value> value, Step run, const char* what) {
+        if (batchDepth_ > 0) {
+            auto it = values_.find(key);
+            undo_.try_emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
         }
+        if (!Run(run, what, key)) return;
+        if (value) values_[key] = std::move(*value);
+        else values_.erase(key);
     }
 
-    // Game code has no way to act on a failed write (a full disk), so the session carries on
-    // with the new value in memory and the failure goes to the always-on log.
-    void Check(int rc, const char* what, const std::string& key) {
-        if (rc != SQLITE_DONE)
-            Log::Always(std::string("prefs: failed ") + what + " " + key + ": " + sqlite3_errmsg(db_));
+    // Runs a statement; false when it failed outside a batch (nothing changed). In a batch
+    // that has failed, later statements are not run: SQLite may have ended the transaction,
+    // and they must not commit one by one.
+    template <class Step>
+    bool Run(Step run, const char* what, const std::string& key) {
+        if (batchDepth_ > 0 && !batchError_.empty()) return true;
+        const int rc = run();
+        if (rc == SQLITE_DONE) return true;
+        const std::string why = std::string("failed ") + what + " " + key + ": " + sqlite3_errmsg(db_);
+        Log::Always("prefs: " + why);
+        if (batchDepth_ > 0) {
+            batchError_ = why;
+            batchReason_ = sqlite3_errmsg(db_);
+            return true;
+        }
+        WriteFailed(sqlite3_errmsg(db_));
+        return false;
+    }
+
+    void CommitBatch() {
+        batchDepth_ = 0;
+        if (batchError_.empty() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            batchError_ = std::string("failed committing a batch: ") + sqlite3_errmsg(db_);
+            batchReason_ = sqlite3_errmsg(db_);
+        }
+        if (batchError_.empty()) {
+            undo_.clear();
+            return;
+        }
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Log::Always("prefs: " + batchError_ + "; the batch is rolled back");
+        for (auto& [key, before] : undo_) {
+            if (before) values_[key] = std::move(*before);
+            else values_.erase(key);
+        }
+        undo_.clear();
+        batchError_.clear();
+        WriteFailed(std::exchange(batchReason_, {}));
     }
 
     // Destroyed in reverse: statements finalised, then the connection closed, then the lock freed.
@@ -314,6 +363,9 @@ private:
     sqlite3* db_;
     Statement put_, delete_, deleteAll_;
     int batchDepth_ = 0;
+    std::map<std::string, std::optional<Value>> undo_;  // each key's value before the batch
+    std::string batchError_;                             // the batch's first failure, for the log
+    std::string batchReason_;                            // and SQLite's reason, for the player
 };
 
 std::string UtcStamp() {
