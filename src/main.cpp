@@ -1,5 +1,6 @@
 // Entry point: reads the command line and starts the game in the chosen mode (windowed play
 // with or without automation on stdin, or headless automation over stdin/stdout).
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,6 +36,8 @@ int RunAutomation(MainScene& scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit below the save's size fails the write (handled as a full disk), not the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     const ParsedLaunch parsed = ParseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quorbel: %s\n%s", parsed.error.c_str(), LaunchUsage().c_str());

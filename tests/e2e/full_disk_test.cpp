@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 #include <functional>
 #include <vector>
 
+#include "program_command.h"
 #include "progress/daily_mgr.h"
 #include "progress/data_mgr.h"
 #include "progress/mission_mgr.h"
@@ -225,3 +228,52 @@ TEST(FullDisk, ALoneFailedWriteKeepsTheOldValue) {
 }
 
 }  // namespace
+
+namespace {
+// Runs the game binary headless on `save` with stdin `input`, under `limit` (a shell line run
+// first, e.g. a ulimit); returns the wait status, fills stdout and stderr.
+int RunGame(const std::string& save, const std::string& input, const std::string& limit, std::string& out,
+            std::string& err) {
+    const fs::path dir = fs::path(save).parent_path();
+    std::ofstream(dir / "in.txt") << input;
+    const std::string game = GameCommand() + " --headless --automate --save-dir " + ShellQuote(save) + " < " +
+                             ShellQuote((dir / "in.txt").string()) + " > " + ShellQuote((dir / "out.txt").string()) +
+                             " 2> " + ShellQuote((dir / "err.txt").string());
+    const std::string cmd = "bash -c " + ShellQuote(limit + "; exec " + game);
+    const int status = std::system(cmd.c_str());
+    std::ifstream o(dir / "out.txt"), e(dir / "err.txt");
+    out.assign(std::istreambuf_iterator<char>(o), {});
+    err.assign(std::istreambuf_iterator<char>(e), {});
+    return status;
+}
+}  // namespace
+
+// A file size limit below the save's size (ulimit -f): the game is not killed by SIGXFSZ; it
+// answers every line, its writes fail as on a full disk, and the save stays sound.
+TEST(FullDisk, AFileSizeLimitBelowTheSaveFailsWritesNotTheGame) {
+    std::string tmpl = (fs::temp_directory_path() / "quorbel-fsize-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string save = tmpl + "/save";
+    std::string out, err;
+    const std::string lines = "{\"cmd\":\"step\",\"seconds\":3}\n{\"cmd\":\"state\"}\n{\"cmd\":\"quit\"}\n";
+    int status = RunGame(save, lines, "true", out, err);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    const auto size = fs::file_size(save + "/prefs.sqlite3");
+    ASSERT_GT(size, 2048u);
+
+    // The next day: the day's missions and sign-in state are written at the start.
+    const std::string nextDay = "{\"cmd\":\"clock\",\"advance\":86400}\n" + lines;
+    status = RunGame(save, nextDay, "ulimit -f 2", out, err);  // 2 KiB
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << err;
+    int answers = 0;
+    for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1, ++answers)
+        if (out.find('\n', at) == std::string::npos) break;
+    EXPECT_EQ(answers, 4) << out;
+    EXPECT_NE(out.find("\"ok\":true"), std::string::npos) << out;
+
+    auto reopened = platform::OpenSqlitePrefs(save);
+    ASSERT_TRUE(reopened.prefs) << reopened.error;
+    EXPECT_EQ(reopened.notice, "");
+    fs::remove_all(tmpl);
+}

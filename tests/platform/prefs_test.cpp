@@ -166,6 +166,13 @@ TEST_F(SqlitePrefsTest, WritesSurviveKillRightAfterSetterReturns) {
     EXPECT_TRUE(DamagedFiles().empty());
 }
 
+void SetByte(const fs::path& f, size_t at, char value) {
+    std::string bytes = ReadAll(f);
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = value;
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 TEST_F(SqlitePrefsTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
@@ -203,6 +210,10 @@ TEST_F(SqlitePrefsTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
              fs::remove(f);
              RawSql(f, "CREATE TABLE contacts (name TEXT);");
          }},
+        // SQLite would open these read-only ("attempt to write a readonly database") or not at all.
+        {"an unknown write format in header byte 18", [](const fs::path& f) { SetByte(f, 18, 3); }},
+        {"a write format of 0 in header byte 18", [](const fs::path& f) { SetByte(f, 18, 0); }},
+        {"an unknown read format in header byte 19", [](const fs::path& f) { SetByte(f, 19, 0xff); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,13 +80,19 @@ TEST(DataLoaderErrors, TheGameExitsWithStatusOneNamingTheFile) {
         {"scene.json", "scene.json", std::string(50000, '[') + std::string(50000, ']')},
         {"arcade.json", "arcade.json", R"({"root":[1e39,0,0]})"},
         {"TileGroups.json", "TileGroups", R"({"rules":)" + std::string(50000, '[')},
+        // A layout file missing, or a folder in its place: the file that should hold it is named.
+        {"ui/lvup.json", "data/ui/lvup.json: missing or unreadable; it holds the screen LvUp.", "<missing>"},
+        {"ui/setting.json", "data/ui/setting.json: missing or unreadable; it holds the screen Setting.", "<missing>"},
+        {"ui/lvup.json", "/data/ui/lvup.json: is not a file", "<folder>"},
     };
     for (const auto& [file, named, text] : cases) {
         SCOPED_TRACE(file);
         fs::remove_all(tmp);
         fs::create_directories(tmp);
         fs::copy(QUORBEL_SOURCE_DIR "/data", tmp / "data", fs::copy_options::recursive);
-        std::ofstream(tmp / "data" / file, std::ios::trunc) << text;
+        if (text == "<missing>" || text == "<folder>") fs::remove(tmp / "data" / file);
+        if (text == "<folder>") fs::create_directory(tmp / "data" / file);
+        if (text[0] != '<') std::ofstream(tmp / "data" / file, std::ios::trunc) << text;
         const auto started = std::chrono::steady_clock::now();
         const std::string cmd = "timeout 20 " + GameCommand() + " --headless --automate --data-dir '" +
                                 (tmp / "data").string() + "' --save-dir '" + (tmp / "save").string() + "' </dev/null >/dev/null 2>'" +

@@ -10,10 +10,12 @@
 #include <string>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/core/lifecycle.h"
+#include "program_command.h"
 #include "platform/store/prefs.h"
 #include "scene/app_lifecycle.h"
 #include "scene/main_scene.h"
@@ -290,4 +292,30 @@ TEST(SessionRecord, AFailedWriteIsReported) {
     EXPECT_EQ(r.error, "");
     EXPECT_GE(r.steps.size(), 1u);
     fs::remove(file);
+}
+
+// A replayed session with an arcade round and a trip to the background, in the game binary
+// with leak detection on: under the asan preset every manifold, pair and body must be freed by
+// the end (LeakSanitizer fails the run otherwise); in other builds it is a plain replay.
+TEST(SessionRecord, ALifecycleReplayInTheBinaryLeavesNothingBehind) {
+    const fs::path dir = TempPath("binary");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path record = dir / "session.jsonl";
+    {
+        WindowedStyleSession s(record.string());
+        Play(s);
+    }
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=1 SDL_AUDIODRIVER=dummy " + GameCommand() + " --replay '" +
+                            record.string() + "' > '" + (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    std::ifstream err(dir / "err.txt"), out(dir / "out.txt");
+    const std::string errText(std::istreambuf_iterator<char>(err), {});
+    const std::string outText(std::istreambuf_iterator<char>(out), {});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errText.substr(0, 4000);
+    EXPECT_EQ(errText.find("Sanitizer"), std::string::npos) << errText.substr(0, 4000);
+    const Json state = Json::parse(outText, nullptr, false);
+    EXPECT_EQ(state["ok"], true) << outText.substr(0, 400);
+    EXPECT_GT(state.value("frame", 0), 500);
+    fs::remove_all(dir);
 }

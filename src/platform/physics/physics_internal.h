@@ -205,7 +205,11 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     ~IslandWorld() override {
         if (bulletIslands_) m_islandManager = bulletIslands_;  // the base frees its own one
+        releasePredictiveContacts();
     }
+    // The last step's predictive contacts go back to the dispatcher; Bullet frees them only at
+    // the next step, so a world destroyed after a step would leak those beyond the pool.
+    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
     void updateActivationState(btScalar timeStep) override;
     // Null goes back to Bullet's own manager.
     void UseIslands(btSimulationIslandManager* islands) {
@@ -266,11 +270,16 @@ struct PhysicsWorld::Impl {
         ApplySolverTuning();
     }
 
+    // Every object leaves the world, which frees their pairs and the pairs' manifolds; then
+    // whatever manifold is left (the predictive ones) goes back before the dispatcher goes.
     ~Impl() {
+        world.ReleasePredictiveContacts();
         for (auto* t : triggers)
             if (t->inWorld) world.removeCollisionObject(t->object.get());
         for (auto* b : bodies)
             if (b->inWorld) world.removeRigidBody(b->body.get());
+        while (dispatcher.getNumManifolds() > 0)
+            dispatcher.releaseManifold(dispatcher.getManifoldByIndexInternal(dispatcher.getNumManifolds() - 1));
     }
 
     void ApplySolverTuning() {

@@ -434,6 +434,22 @@ void CheckEntries(const fs::path& file) {
         if (std::string why = NotAPlainFile(file.string() + suffix); !why.empty()) throw DamagedError(why);
 }
 
+// SQLite opens a file whose header names an unknown write or read format version (bytes 18
+// and 19, 1 or 2 in every file it writes) read-only or not at all, which would read as a fault
+// of the surroundings; such a header is damage.
+void CheckHeader(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;  // absent: a fresh store; unreadable: SQLite says why
+    unsigned char header[20] = {};
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) return;
+    for (int at : {18, 19})
+        if (header[at] != 1 && header[at] != 2)
+            throw DamagedError("the file's header byte " + std::to_string(at) + " holds an unknown format version " +
+                               std::to_string(header[at]));
+}
+
 // Creates the missing folders of `folder` readable by the user alone, as private app storage
 // is on a phone; folders that exist keep their mode.
 void CreatePrivateFolders(const fs::path& folder, std::error_code& ec) {
@@ -456,6 +472,7 @@ void SetKeepOnClose(sqlite3* db, bool keep) {
 std::unique_ptr<Db> OpenDatabase(const fs::path& file, std::map<std::string, Prefs::Value>& values) {
     auto conn = std::make_unique<Db>();
     CheckEntries(file);
+    CheckHeader(file);
     int rc = sqlite3_open_v2(file.c_str(), &conn->db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);

@@ -6,6 +6,7 @@
 #include "platform/widgets/particles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,12 +351,17 @@ std::string LoadUiFolder(const std::string& dir, Widget& parent) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<std::string> files;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path().string());
+    std::vector<std::string> errors;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind)) files.push_back(it->path().string());
+        else errors.push_back(it->path().string() + ": is not a file (a layout must be one)");
+    }
     if (ec) return dir + ": cannot be listed: " + ec.message();
     std::sort(files.begin(), files.end());
+    std::sort(errors.begin(), errors.end());
 
-    std::vector<std::string> errors;
     std::vector<LoadedFile> loaded;
     for (const auto& f : files) {
         UiLoadResult r = LoadWidgetFile(f);
@@ -379,13 +385,37 @@ std::string LoadUiFolder(const std::string& dir, Widget& parent) {
 
 std::string WidgetBinder::Error() const {
     if (Ok()) return "";
-    std::string out = file_ + ":";
-    if (!missing_.empty()) {
-        out += " missing widget" + std::string(missing_.size() > 1 ? "s " : " ");
-        for (size_t i = 0; i < missing_.size(); ++i) out += (i ? ", " : "") + missing_[i];
-        out += wrong_.empty() ? "." : ";";
+    // A screen missing as a whole is a layout file that did not load: name the file that
+    // holds it (each screen is in <folder>/<its name in lower case>.json).
+    const bool folder = file_.size() < 5 || file_.compare(file_.size() - 5, 5, ".json") != 0;
+    const std::string dir = file_.substr(0, file_.find(" ("));
+    std::vector<std::string> screens, missing;
+    for (const std::string& path : missing_) {
+        const std::string screen = path.substr(0, path.find('/'));
+        if (folder && !root_->Child(screen)) {
+            if (std::find(screens.begin(), screens.end(), screen) == screens.end()) screens.push_back(screen);
+        } else {
+            missing.push_back(path);
+        }
     }
-    for (size_t i = 0; i < wrong_.size(); ++i) out += " " + wrong_[i] + (i + 1 < wrong_.size() ? ";" : ".");
+    std::vector<std::string> parts;
+    for (const std::string& screen : screens) {
+        std::string name = screen;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        parts.push_back(dir + "/" + name + ".json: missing or unreadable; it holds the screen " + screen + ".");
+    }
+    if (!missing.empty() || !wrong_.empty()) {
+        std::string out = file_ + ":";
+        if (!missing.empty()) {
+            out += " missing widget" + std::string(missing.size() > 1 ? "s " : " ");
+            for (size_t i = 0; i < missing.size(); ++i) out += (i ? ", " : "") + missing[i];
+            out += wrong_.empty() ? "." : ";";
+        }
+        for (size_t i = 0; i < wrong_.size(); ++i) out += " " + wrong_[i] + (i + 1 < wrong_.size() ? ";" : ".");
+        parts.push_back(out);
+    }
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : " ") + p;
     return out;
 }
 
