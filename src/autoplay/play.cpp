@@ -22,6 +22,8 @@ using Json = Automation::Json;
 constexpr double kHangSeconds = 60.0;
 // A declined revive ends the deal; an accepted one is granted at most this often.
 constexpr int kMaxRevives = 3;
+// How long a player looks at tiles none of which can be picked before redealing them.
+constexpr double kUnreachableSeconds = 3.0;
 // Props bought by video in one deal, at most: past this the player gives the deal up.
 constexpr int kMaxVideos = 200;
 
@@ -158,6 +160,7 @@ private:
         const double start = GameTime();
         // A prop is bought again only once a meld has left the table since it was last bought:
         // an auto-match that found nothing, or a redeal after redeal, is not paid for twice.
+        double unreachableSince = -1;
         std::array<int, 4> boughtAt;
         boughtAt.fill(std::numeric_limits<int>::max());
         for (;;) {
@@ -210,7 +213,16 @@ private:
             Buyable buy{};
             for (size_t p = 0; p < 2; ++p)  // the auto-match and the redeal
                 buy[p] = job_.videos && result_.videos < kMaxVideos && s.props[p] <= 0 && s.tilesLeft < boughtAt[p];
-            const Move move = Decide(job_.skill, s, rules, rng_, buy);
+            Move move = Decide(job_.skill, s, rules, rng_, buy);
+            // Tiles left that no tap can reach (held down by one another) for a few seconds: the
+            // player throws them again with a redeal, from stock or by a video.
+            if (move.kind == Move::WAIT && s.table.empty() && s.tilesLeft > static_cast<int>(s.bar.size())) {
+                if (unreachableSince < 0) unreachableSince = GameTime();
+                else if (GameTime() - unreachableSince > kUnreachableSeconds && (s.props[1] > 0 || buy[1]))
+                    move = {Move::PROP, 0, 2};
+            } else {
+                unreachableSince = -1;
+            }
             if (std::getenv("QUORBEL_BOT_TRACE")) {
                 std::string bar, table;
                 for (TILE_TYPE f : s.bar) bar += std::string(TileTypeName(f)) + " ";

@@ -186,6 +186,15 @@ TEST(AutoplayRun, VideosBuyPropsThroughThePopup) {
     EXPECT_NE(ParseLaunchOptions({"--videos"}).error, "") << "a bot option alone";
 }
 
+// Level 30's layout leaves four tiles that hold one another down, none free to tap: a player
+// who waited for one to come free until the clock ran out now redeals them (here by a video).
+TEST(AutoplayRun, TilesNoTapCanReachAreRedealt) {
+    const autoplay::PlayResult r = autoplay::Play({autoplay::PlayKind::LEVEL, 30, 0, autoplay::Skill::EXPERT, false, true}, {});
+    EXPECT_EQ(r.fault, "");
+    EXPECT_TRUE(r.won) << r.cause;
+    EXPECT_GE(r.props[1], 1);
+}
+
 TEST(AutoplayRun, AWorkerThatDiesIsReportedAndTheOthersFinish) {
     std::vector<size_t> seen;
     const auto out = platform::RunInWorkers(2, 6, [](size_t i) -> std::string {
