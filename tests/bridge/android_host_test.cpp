@@ -1,7 +1,9 @@
-// The JNI host against a real JVM and the Java stand-in of the activity: every call with its
-// arguments and answers, text beyond 16 bits both ways, a watched video reported from a Java
-// thread and granted only on the game's thread at the next frame, a throwing host method, an
-// activity missing methods, and the haptic pulse through the host.
+// The JNI host against a real JVM (under -Xcheck:jni: any warning it prints fails the test) and
+// the Java stand-in of the activity: every call with its arguments and answers, text beyond 16
+// bits both ways, a watched video reported from a Java thread and granted only on the game's
+// thread at the next frame, a throwing host method, no local reference left behind, an activity
+// missing methods, the haptic pulse through the host; the phone's activity's methods against the
+// bridge's table, and its data unpacking.
 #include "bridge/android_host.h"
 
 #include <gtest/gtest.h>
