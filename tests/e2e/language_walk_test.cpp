@@ -8,8 +8,12 @@
 #include <regex>
 #include <set>
 
+#include "board/tile_mgr.h"
 #include "platform/store/prefs.h"
+#include "progress/data_mgr.h"
+#include "progress/gift_mgr.h"
 #include "scene/main_scene.h"
+#include "ui/canvas_mgr.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -82,6 +86,7 @@ protected:
         const Json state = Ask(R"({"cmd":"state"})");
         seenViews.insert(state["view"].get<std::string>());
         for (const auto& p : state["popups"]) seenPopups.insert(p.get<std::string>());
+        for (const auto& p : state["reward_popups"]) seenPopups.insert(p.get<std::string>());
         const Json ui = Ask(R"({"cmd":"ui"})");
         static const std::regex word("[A-Za-z]{2,}");
         static const std::set<std::string> names{"Quorbel", "Velmontis", "En"};
@@ -119,6 +124,7 @@ protected:
             Check(open, english);
             Click(close);
         }
+        Click("Shop");
         Click("ShopProp1", 1.0);  // a prize popup after the video
         Check("shop prize", english);
         Click("OtherReward", 1.0);
@@ -131,6 +137,18 @@ protected:
         Check("level rules", english);
         Click("RuleClose", 1.0);
         Check("level", english);
+        // The level-up interlude, as after the warm-up board.
+        DataMgr::Level_Lv = 0;
+        Cheat("难度提升", 1.5);
+        Check("level-up", english);
+        Step(6.0);
+        Click("RuleClose", 1.0);
+        // The prop tile a meld may drop, with its offer.
+        TileMgr::Instance->tile_PropProb = 10;
+        TileMgr::Instance->Create_PropTile(false);
+        Step(1.5);
+        Check("prop-tile offer", english);
+        Click("PropCancel", 1.0);
         Click("Prop_1");
         Check("prop page", english);
         Click("PropClose");
@@ -143,6 +161,7 @@ protected:
         Check("level lost", english);
         Click("Retry", 4.0);
         Click("RuleClose", 1.0);
+        scene->giftMgr->prob_G2 = 10;  // the bonus gift after the win, for sure
         Cheat("闯关成功", 3.0);
         Check("level won", english);
         // A bonus gift or a box may stand over the result.
@@ -151,6 +170,10 @@ protected:
         for (const char* close : {"Gift2Close", "Gift1Close", "DailyClose"}) Click(close, 0.3);
         Check("back in the menu", english);  // the notice that the arcade is open
         Click("ArcadeUnlockClose");
+        scene->giftMgr->ShowGift_1();  // what "Home" opens once the first gift is taken
+        Step(0.6);
+        Check("gift after play", english);
+        Click("Gift1Close");
 
         Click("ArcadeMode", 6.0);  // past the opening drop
         Check("arcade", english);
@@ -177,9 +200,11 @@ TEST_F(LanguageWalk, EveryScreenInEnglishHasNoChinese) {
     Launch("en");
     Walk(true);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " Chinese texts in the English game:" << Lines(wrong);
-    for (const char* p : {"SETTING", "GIFT", "MISSION", "SHOP", "RANKING", "DAILY", "FIRSTGIFT", "INSTALLED",
-                          "COMMONUSE", "BOX", "VITALITY", "RULE", "PROP", "SELECTED", "RESULT", "ARCADERESULT"})
-        EXPECT_TRUE(seenPopups.count(p)) << "the walk never showed " << p;
+    // Every popup the layouts define, and the reward panels.
+    for (int i = 0; i < kPopupCount; ++i)
+        EXPECT_TRUE(seenPopups.count(GamePopupName(static_cast<GAME_POPUP>(i))))
+            << "the walk never showed " << GamePopupName(static_cast<GAME_POPUP>(i)) << "; it saw " << ::testing::PrintToString(seenPopups);
+    for (const char* p : {"OTHER", "BOX", "PROP"}) EXPECT_TRUE(seenPopups.count(p)) << "the walk never showed " << p;
     for (const char* v : {"MENU", "CHALLENGE", "GAME", "ARCADE"}) EXPECT_TRUE(seenViews.count(v)) << v;
 }
 

@@ -2,6 +2,7 @@
 // its claim pays, the rules popup against the deal's meld kinds (and the arcade's own page),
 // and the meld caption that shows, fades and hides.
 #include <regex>
+#include <set>
 
 #include "progress/gift_mgr.h"
 #include "ui/localization_manager.h"
@@ -14,7 +15,8 @@ struct PrizePopup {
     std::function<void(UiFixture&)> open;
 };
 
-// Every visible "RewardN/Count" of the popup as a prize vector (props 1 to 4).
+// Every visible "RewardN" row of the popup as a prize vector (props 1 to 4): its count, for the
+// prop its icon pictures ("propK"), whichever row it stands in.
 std::array<int, 4> ShownCounts(UiFixture& f, const std::string& root) {
     std::array<int, 4> shown{0, 0, 0, 0};
     const std::regex row(root + "/Panel/Rewards/Reward([1-4])/Count");
@@ -25,7 +27,16 @@ std::array<int, 4> ShownCounts(UiFixture& f, const std::string& root) {
         if (!std::regex_match(path, m, row)) continue;
         const std::string text = w.value("text", "");
         EXPECT_EQ(text.rfind('x', 0), 0u) << path << " reads " << text;
-        shown[std::stoi(m[1]) - 1] = std::stoi(text.substr(1));
+        const platform::Widget* icon = f.C().Root().Find(root + "/Panel/Rewards/Reward" + m[1].str() + "/Icon");
+        const auto* image = icon ? icon->As<platform::ImageWidget>() : nullptr;
+        const std::string sprite = image ? image->sprite : "";
+        const std::regex pictured("prop([1-4])");
+        std::smatch k;
+        if (!std::regex_match(sprite, k, pictured)) {
+            ADD_FAILURE() << path << " pictures no prop: '" << sprite << "'";
+            continue;
+        }
+        shown[std::stoi(k[1]) - 1] += std::stoi(text.substr(1));
     }
     return shown;
 }
@@ -45,12 +56,15 @@ TEST_F(UiFixture, EveryGiftPopupShowsWhatItsClaimPays) {
         {"Gift1", "Gift1Reward", [](UiFixture&) { GiftMgr::Instance->ShowGift_1(); }},
         {"Gift2", "Gift2Reward", [](UiFixture&) { GiftMgr::Instance->ShowGift_2(); }},
     };
-    for (int round = 0; round < 3; ++round) {  // the bonus gifts draw one of two prizes
+    std::set<int> variants1, variants2;
+    for (int round = 0; round < 8; ++round) {  // the bonus gifts draw one of two prizes
         for (const PrizePopup& p : popups) {
             SCOPED_TRACE(p.root);
             if (round > 0 && std::string(p.root).rfind("Gift", 0) != 0) continue;
             DataMgr::GiftReceived(false);
             p.open(*this);
+            if (std::string(p.root) == "Gift1") variants1.insert(GiftMgr::Instance->variant_G1);
+            if (std::string(p.root) == "Gift2") variants2.insert(GiftMgr::Instance->variant_G2);
             Step(0.5);
             const std::array<int, 4> shown = ShownCounts(*this, p.root);
             EXPECT_GT(shown[0] + shown[1] + shown[2] + shown[3], 0) << "no prize shown";
@@ -64,6 +78,8 @@ TEST_F(UiFixture, EveryGiftPopupShowsWhatItsClaimPays) {
             Step(0.5);
         }
     }
+    EXPECT_EQ(variants1.size(), 2u) << "both prizes of the first bonus gift were claimed";
+    EXPECT_EQ(variants2.size(), 2u);
 }
 
 TEST_F(UiFixture, TheRulesPopupListsTheDealsMeldKindsOrTheArcadePage) {

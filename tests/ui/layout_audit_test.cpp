@@ -12,6 +12,7 @@
 #include "platform/widgets/icons.h"
 #include "platform/render/text_metrics.h"
 #include "platform/widgets/widget_input.h"
+#include "progress/gift_mgr.h"
 #include "progress/mission_mgr.h"
 #include "ui/localization_manager.h"
 #include "ui/reward_mgr.h"
@@ -169,6 +170,16 @@ TEST_P(LayoutAudit, EveryScreenKeepsButtonsApartAndTextsInTheirBoxes) {
         if (p == GAME_POPUP::RESULT) continue;  // its pages are set as it opens: below
         Popup(p);
         Audit(std::string("menu + ") + GamePopupName(p));
+    }
+    // The bonus gifts fill their rows as they open, with one of two prizes each.
+    for (int draw = 0; draw < 6; ++draw) {
+        GiftMgr::Instance->ShowGift_1();
+        Step(0.5);
+        Audit("bonus gift 1, prize " + std::to_string(GiftMgr::Instance->variant_G1));
+        GiftMgr::Instance->ShowGift_2();
+        Step(0.5);
+        Audit("bonus gift 2, prize " + std::to_string(GiftMgr::Instance->variant_G2));
+        C().Show_GamePopup(GAME_POPUP::NONE, true);
     }
     // The second pages of the popups that have one.
     Popup(GAME_POPUP::MISSION);
