@@ -21,6 +21,9 @@ const std::array<const char*, 44> RankMgr::kNames{
 
 void RankItem::Init(const glm::vec4& color, int rank, const std::string& name, int stars) {
     if (img_Mask) img_Mask->color = color;
+    const bool mine = name == RankMgr::kPlayerName;
+    if (obj_Mine) obj_Mine->SetActive(mine);
+    if (obj_MineIcon) obj_MineIcon->SetActive(mine);
     // The player's own row reads "me" in the player's language; the others are names.
     if (text_Name && name == RankMgr::kPlayerName && !Tr("rank_me").empty()) {
         SetKeyText(text_Name, "rank_me");

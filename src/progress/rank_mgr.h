@@ -22,6 +22,8 @@ struct RankItem {
     platform::TextWidget* text_Rank = nullptr;
     platform::TextWidget* text_Name = nullptr;
     platform::TextWidget* text_Stars = nullptr;
+    platform::Widget* obj_Mine = nullptr;      // the player's row: a frame and a mark
+    platform::Widget* obj_MineIcon = nullptr;
 
     void Init(const glm::vec4& color, int rank, const std::string& name, int stars);
 };

@@ -113,6 +113,9 @@ void BindRanking(platform::WidgetBinder& bind, Widget& root, RankMgr& r) {
         bind.Bind(item.text_Rank, row + "/Rank");
         bind.Bind(item.text_Name, row + "/Name");
         bind.Bind(item.text_Stars, row + "/Stars");
+        // The player's mark is optional: a row without one is only tinted.
+        item.obj_Mine = root.Find(row + "/Mine");
+        item.obj_MineIcon = root.Find(row + "/MineIcon");
         r.items.push_back(item);
     }
     if (r.items.empty()) bind.Bind(content, "Ranking/Panel/List/Content/Row0");

@@ -94,6 +94,12 @@ void CanvasMgr::BuildButtonTable() {
         DataMgr::ArcadeUnlock(true);
         close();
     };
+    // The notice's way straight into the round: acknowledged and closed as by "ArcadeUnlockClose",
+    // then started as by "ArcadeMode".
+    t["ArcadeUnlockPlay"] = [this] {
+        buttons_.at("ArcadeUnlockClose")();
+        buttons_.at("ArcadeMode")();
+    };
     t["Home"] = [] { if (GameMgr* g = G()) g->Game_Menu(true); };
     t["Setting"] = [this] {
         GameMgr* g = G();

@@ -66,7 +66,9 @@ void CanvasMgr::Update_PropInfo() {
 }
 
 void CanvasMgr::Update_TileInfo(bool init) {
-    SetText(game_Info.text_Remain, std::to_string(TableLink::TilesRemaining()));
+    const int remaining = TableLink::TilesRemaining();
+    tilesDealt_ = init ? remaining : std::max(tilesDealt_, remaining);
+    SetText(game_Info.text_Remain, std::to_string(remaining));
     // The guide deal draws no meld groups: it counts the four melds its nine tiles make.
     if (init) SetText(game_Info.text_Total, std::to_string(GuideMgr::Guiding ? kGuideMelds : TableLink::TileKinds()));
 }

@@ -3,6 +3,7 @@
 // rewards and the box popup.
 #include "ui/canvas_mgr.h"
 
+#include "arcade/arcade_mgr.h"
 #include "bridge/constant.h"
 #include "game/game_mgr.h"
 #include "platform/core/app.h"
@@ -124,6 +125,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(result_Info.text_WinTitles, "Result/Panel/Win/WinTitle");
     b.Bind(result_Info.text_FailTitles, "Result/Panel/Fail/FailTitle");
     b.Bind(result_Info.text_Stars, "Result/Panel/Win/Stars");
+    details.Bind(b);
 
     static const char* kPropNames[4] = {"自动消除", "重新洗牌", "增加时间", "连击冻结"};
     for (int i = 0; i < 4; ++i) {
@@ -155,6 +157,7 @@ std::string CanvasMgr::Bind() {
     b.Bind(boxReward_Info.text_Title, "Box/Panel/Title");
     b.Bind(boxReward_Info.img_Fill, "Box/Panel/Progress/Back/Fill");
     b.Bind(boxReward_Info.text_Progress, "Box/Panel/Progress/Text");
+    b.Bind(boxReward_Info.obj_GoPlay, "Box/Panel/GoPlay");
     b.Bind(vitality_Title, "Vitality/Panel/Title");
 
     b.Bind(arcade_Info.text_Level, "Arcade/Level");
@@ -359,10 +362,13 @@ void CanvasMgr::Show_ArcedeResult(bool win) {
         arcade_Info.reward = platform::Random::Range(0, 4);
         Show(arcade_Info.obj_Rewards[arcade_Info.reward], true);
         SetKeyText(arcade_Info.text_RewardDesc, "arcade_reward_x1");
+        if (const auto* picture = arcade_Info.obj_Rewards[arcade_Info.reward]->As<ImageWidget>())
+            details.ShowArcadePrize(arcade_Info.reward == 0 ? 1 : 2, picture->color);
         GrantArcadeReward();
         Show(arcade_Info.obj_Double, true);
     } else {
         SoundMgr::PlayOneShot(Clips::FAIL);
+        details.ShowArcadeLoss(ArcadeMgr::Instance ? ArcadeMgr::Instance->collection.Count() : 0, ArcadeMgr::CollectCount());
     }
     Show(arcade_Info.obj_Win, win);
     Show(arcade_Info.obj_Fail, !win);
@@ -395,9 +401,11 @@ void CanvasMgr::Set_BoxReward(BoxType type) {
         title->key = star ? "menu_starbox" : "menu_levelbox";
         title->text = Tr(title->key);
     }
+    details.ShowBox(star, count, target, star ? 1 : 2);
     Show(boxReward_Info.unCompletedText, !completed);
     Show(boxReward_Info.completedText, completed);
     Show(boxReward_Info.buttons, completed);
+    Show(boxReward_Info.obj_GoPlay, !completed);
     boxReward_Info.type = type;
     Show_GamePopup(GAME_POPUP::BOX, true);
 }

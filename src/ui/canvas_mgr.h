@@ -18,6 +18,7 @@
 #include "ui/canvas_records.h"
 #include "ui/effect_item.h"
 #include "ui/multiplier_item.h"
+#include "ui/result_details.h"
 #include "ui/stars_item.h"
 
 class PopupItem;
@@ -151,6 +152,8 @@ public:
 
     // The result (canvas_result.cpp).
     void Show_Result(bool win);
+    // The loss pages' progress, the arcade prize's name, the box popup's contents.
+    ResultDetails details;
     // The star multiplier after its video: the deal's stars count currentBase times.
     void MultiplierReward();
 
@@ -183,6 +186,7 @@ private:
     platform::Widget& root_;
     GAME_POPUP popup_Single = GAME_POPUP::NONE;
     int propFxFlying_ = 0;
+    int tilesDealt_ = 0;  // the most tiles the deal's count showed: what a loss page counts against
     int min = 0, sec = 0;
     std::string str_Min, str_Sec;
     glm::vec3 Vec3_Scale{1.5f, 1.5f, 1.0f};

@@ -98,6 +98,8 @@ struct BoxReward_Info {
     TextWidget* text_Title = nullptr;
     ImageWidget* img_Fill = nullptr;
     TextWidget* text_Progress = nullptr;
+    // While the box fills, the way to fill it: a level ("LevelMode").
+    Widget* obj_GoPlay = nullptr;
 };
 
 struct Arcade_Info {

@@ -12,6 +12,7 @@
 #include "ui/localization_manager.h"
 #include "ui/reward_mgr.h"
 #include "ui/sound_mgr.h"
+#include "ui/table_link.h"
 
 namespace {
 void Show(Widget* w, bool on) {
@@ -63,6 +64,8 @@ void CanvasMgr::Show_Result(bool win) {
     } else {
         HoldResultButtons(false);
         SetKeyText(result_Info.text_FailTitles, level ? "result_fail_level" : "result_fail_challenge");
+        details.ShowTableLoss(tilesDealt_, TableLink::TilesRemaining(), GameMgr::Instance ? GameMgr::Instance->timer : 0.0f,
+                              !level);
         SoundMgr::PlayOneShot(Clips::FAIL);
     }
     Show_GamePopup(GAME_POPUP::RESULT, true);

@@ -32,12 +32,24 @@ bool PlacedByCode(const Widget& w) {
     return false;
 }
 
+// The children of a full-width group (a calendar's rows, a week's header) keep their place about
+// its middle as it stretches across; their height inside the group stays as laid out.
+void CentreAcross(Widget& group, float width) {
+    for (auto& c : group.Children()) {
+        Widget& w = *c;
+        if (w.anchorMin.x != 0.0f || w.anchorMax.x != 0.0f) continue;
+        w.anchorMin.x = w.anchorMax.x = 0.5f;
+        w.position.x -= width * 0.5f;
+    }
+}
+
 // w is anchored at the parent's top-left with its pivot at `position` (reference canvas units).
 void Reanchor(Widget& w) {
     const glm::vec2 p = w.position;
     const float left = p.x - w.pivot.x * w.size.x, right = left + w.size.x;
     const float top = p.y - w.pivot.y * w.size.y, bottom = top + w.size.y;
     if (left <= 0.0f && right >= kCanvasWidth) {  // full width: stretch across
+        if (w.Kind() == platform::WidgetKind::Group) CentreAcross(w, w.size.x);
         w.anchorMin.x = 0.0f;
         w.anchorMax.x = 1.0f;
         w.size.x -= kCanvasWidth;

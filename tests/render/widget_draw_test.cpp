@@ -1,6 +1,7 @@
 // The overlay walk without GL: what each widget kind records into the draw list, in order.
 #include <gtest/gtest.h>
 
+#include "platform/render/text_metrics.h"
 #include "platform/render/widget_draw.h"
 #include "platform/widgets/widget.h"
 
@@ -150,9 +151,43 @@ TEST(WidgetDraw, TextFollowsScaleAndAlignment) {
     EXPECT_EQ(list.Commands()[0].alignX, render::Align::End);
 }
 
+// A text that leaves a run of spaces for a picture gets it there: between the words on both
+// sides, in any alignment; a text without such a run gets none.
+TEST(WidgetDraw, AGapSpriteSitsInTheTextsRunOfSpaces) {
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        CanvasRoot root;
+        auto* t = root.CreateChild<TextWidget>("Line");
+        t->size = {700, 80};
+        t->position = {540, 500};
+        t->text = "Reward:        x1";
+        t->fontSize = 48;
+        t->align = align;
+        t->gapSprite = "prop1";
+        DrawList list;
+        render::DrawWidgets(root, list);
+        ASSERT_GT(list.Commands().size(), 1u);
+        const render::Rect box = list.Commands()[0].rect;
+        const render::Rect pic = list.Commands()[1].rect;  // the badge's disc
+        render::TextMetrics m;
+        const float whole = m.Measure(t->text, 48, 1e6f).widest;
+        const float left = align == TextAlign::Left ? box.x : align == TextAlign::Center ? box.x + (box.w - whole) / 2 : box.x + box.w - whole;
+        EXPECT_GE(pic.x, left + m.Measure("Reward:", 48, 1e6f).widest - 1.0f);
+        EXPECT_LE(pic.x + pic.w, left + whole - m.Measure("x1", 48, 1e6f).widest + 1.0f);
+        EXPECT_GT(pic.w, 30.0f);
+    }
+    CanvasRoot root;
+    auto* t = root.CreateChild<TextWidget>("Line");
+    t->text = "no gap here";
+    t->gapSprite = "prop1";
+    DrawList list;
+    render::DrawWidgets(root, list);
+    EXPECT_EQ(list.Commands().size(), 1u);
+}
+
 TEST(WidgetDraw, NamedSpritesDrawShapesAndUnknownOnesFallBackToAPanel) {
-    for (const char* name : {"star", "heart", "prop1", "prop2", "prop3", "prop4", "switch_on",
-                             "switch_off", "box_level", "box_star", "lvmark", "close", "hand", "mdi:trophy"}) {
+    for (const char* name : {"star", "heart", "prop1", "prop2", "prop3", "prop4", "switch_on", "switch_off",
+                             "box_level", "box_star", "lvmark", "close", "hand", "mdi:trophy", "ingot", "tile_red",
+                             "tile_green", "tile_dot"}) {
         DrawList list;
         EXPECT_TRUE(render::DrawSprite(name, {0, 0, 100, 100}, glm::vec4(1), list)) << name;
         EXPECT_FALSE(list.Commands().empty()) << name;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "arcade/arcade_mgr.h"
+#include "board/tile_mgr.h"
 #include "game/level_mgr.h"
 #include "progress/box_mgr.h"
 #include "ui/localization_manager.h"
@@ -89,6 +91,39 @@ TEST_F(UiFixture, ALossShowsAtOnceAndBooksNothing) {
     EXPECT_EQ(DataMgr::Level_Unlocks(), unlocks);
 }
 
+// The loss page says how far the deal got: tiles cleared of those dealt, the clock as it
+// stopped, and the next step its buttons offer (a retry, or for a challenge the calendar).
+TEST_F(UiFixture, TheLossPageShowsHowCloseTheDealCame) {
+    struct Case {
+        GAME_MODE mode;
+        int dealt, left;
+        float timer;
+        const char *count, *near, *time, *desc;
+        float fill;
+    } cases[] = {
+        {GAME_MODE::LEVEL, 60, 15, 32.4f, "45 / 60", "还差 15 张就通关了", "剩余时间 00:32", "别灰心，再试一次吧", 0.75f},
+        {GAME_MODE::CHALLENGE, 120, 120, 0.0f, "0 / 120", "还差 120 张就通关了", "时间耗尽", "回到主页，可从日历再次挑战", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        G().mode = c.mode;
+        scene->tileMgr->Clear_Tiles();
+        scene->tileMgr->Create_Tiles(4, c.dealt / 3, 0, int(RULE_TYPE::KEZI), 0);
+        Step(6.0);
+        ASSERT_EQ(int(scene->tileMgr->tiles_All.size()), c.dealt);
+        C().Update_TileInfo(true);
+        for (int i = 0; i < c.dealt - c.left; ++i) scene->tileMgr->tiles_All.pop_back();
+        C().Update_TileInfo(false);
+        G().timer = c.timer;
+        G().Game_Result(false, false);
+        EXPECT_EQ(Text("Result/Panel/Fail/Progress/Count"), c.count);
+        EXPECT_FLOAT_EQ(W("Result/Panel/Fail/Progress/Back/Fill")->As<platform::ImageWidget>()->fillAmount, c.fill);
+        EXPECT_EQ(Text("Result/Panel/Fail/Progress/Near"), c.near);
+        EXPECT_EQ(Text("Result/Panel/Fail/TimeLeft"), c.time);
+        EXPECT_EQ(Text("Result/Panel/Fail/Desc"), c.desc);
+    }
+}
+
 TEST_F(UiFixture, ArcadeWinDrawsARewardAndDoublesTheSameProp) {
     int seen[4] = {0, 0, 0, 0};
     for (int round = 0; round < 40; ++round) {
@@ -101,8 +136,18 @@ TEST_F(UiFixture, ArcadeWinDrawsARewardAndDoublesTheSameProp) {
         EXPECT_EQ(DataMgr::Prop1_Count() - p1, r == 0 ? 2 : 0);
         EXPECT_EQ(DataMgr::Prop2_Count() - p2, r == 0 ? 0 : 2);
         EXPECT_FALSE(C().arcade_Info.obj_Double->ActiveSelf());
+        // The prize by name, and its picture in the gap the reward line leaves for it.
+        EXPECT_EQ(Text("ArcadeResult/Panel/Win/RewardName"), r == 0 ? "自动消除" : "重新洗牌");
+        EXPECT_EQ(C().arcade_Info.text_RewardDesc->gapSprite, r == 0 ? "prop1" : "prop2");
     }
     for (int n : seen) EXPECT_GT(n, 0);
+}
+
+TEST_F(UiFixture, ArcadeLossCountsTheGoldAgainstTheTarget) {
+    C().Show_ArcedeResult(false);
+    const int target = ArcadeMgr::CollectCount();
+    EXPECT_EQ(Text("ArcadeResult/Panel/Fail/Progress/Count"), "0 / " + std::to_string(target));
+    EXPECT_EQ(Text("ArcadeResult/Panel/Fail/Progress/Near"), "还差 " + std::to_string(target) + " 个元宝");
 }
 
 // What the player sees under the needle is what the payout reads: at every needle position of

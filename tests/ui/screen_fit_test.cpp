@@ -89,6 +89,12 @@ TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
         EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().y, 0.0f, 0.5f);
         EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().w, canvas.x, 0.5f);
         EXPECT_NEAR(BarAboveBottom(), reference, 2.0f) << "the slot bar keeps its place over the props";
+        // The calendar's grid, its week header and its one action stay under its centred title.
+        for (const char* centred : {"Challenge/Title", "Challenge/Days/Day3", "Challenge/Week/Week3",
+                                    "Challenge/ChallengeFree", "Challenge/ChallengeReward"}) {
+            const platform::Rect r = W(centred)->CanvasRect();
+            EXPECT_NEAR(r.x + r.w / 2, canvas.x / 2, 1.0f) << centred;
+        }
     }
     scene->FitScreen(1080, 2400);
     ASSERT_EQ(Click("LevelMode"), "");

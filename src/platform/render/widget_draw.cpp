@@ -3,11 +3,13 @@
 #include "platform/render/widget_draw.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/widgets/icons.h"
 #include "platform/widgets/particles.h"
 #include "platform/render/palette.h"
+#include "platform/render/text_metrics.h"
 #include "platform/widgets/widget.h"
 
 namespace platform::render {
@@ -72,7 +74,6 @@ void Box(DrawList& out, Rect r, glm::vec4 c) {
     out.RoundRect({s.x + s.w * 0.54f, s.y + s.h * 0.04f, s.w * 0.2f, s.h * 0.2f}, ribbon, s.w * 0.1f);
 }
 
-
 // A mahjong tile seen from the front: ivory face over a green back edge; a double tile shows the
 // seam between its two faces.
 void TileFace(DrawList& out, Rect r, glm::vec4 c, bool dbl) {
@@ -98,6 +99,19 @@ void Ingot(DrawList& out, Rect r, glm::vec4 c) {
     out.RoundRectGradient({s.x + w * 0.04f, s.y + h * 0.45f, w * 0.92f, h * 0.45f}, Shade(c, 1.15f), Shade(c, 0.8f), h * 0.2f);
 }
 
+// A small ivory game tile in the body colour c, lit from above, its face drawn by `face`.
+template <class Face>
+void Tile(DrawList& out, Rect r, glm::vec4 c, Face face) {
+    const float rad = std::min(r.w, r.h) * 0.16f, lip = std::max(3.0f, r.h * 0.08f);
+    out.RoundRect({r.x, r.y + lip, r.w, r.h - lip}, WithAlpha(Shade(c, 0.7f), c.a), rad);
+    const Rect top{r.x, r.y, r.w, r.h - lip};
+    out.RoundRectGradient(top, Shade(c, 1.05f), Shade(c, 0.93f), rad);
+    face(Square(top, 0.78f), c.a);
+}
+void FaceGlyph(DrawList& out, Rect f, const char* utf8, glm::vec4 ink) {
+    out.Text(f, utf8, f.h * 0.92f, ink, Align::Center, Align::Center, false);
+}
+
 using SpriteFn = void (*)(DrawList&, Rect, glm::vec4);
 
 const std::unordered_map<std::string, SpriteFn>& Sprites() {
@@ -113,6 +127,20 @@ const std::unordered_map<std::string, SpriteFn>& Sprites() {
         {"hand", [](DrawList& o, Rect r, glm::vec4 c) { Glyph(o, r, Icon("arrow-down-bold").c_str(), c, std::min(r.w, r.h) * 1.15f); }},
         {"switch_on", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, true); }},
         {"switch_off", [](DrawList& o, Rect r, glm::vec4 c) { Switch(o, r, c, false); }},
+        // The arcade grid's faces on small tiles, for pictures of the round.
+        {"tile_red", [](DrawList& o, Rect r, glm::vec4 c) {
+             Tile(o, r, c, [&o](Rect f, float a) { FaceGlyph(o, f, "\xE4\xB8\xAD", {0.85f, 0.33f, 0.31f, a}); });
+         }},
+        {"tile_green", [](DrawList& o, Rect r, glm::vec4 c) {
+             Tile(o, r, c, [&o](Rect f, float a) { FaceGlyph(o, f, "\xE7\x99\xBC", {0.24f, 0.6f, 0.37f, a}); });
+         }},
+        {"tile_dot", [](DrawList& o, Rect r, glm::vec4 c) {
+             Tile(o, r, c, [&o](Rect f, float a) {
+                 const Rect d = Square(f, 0.8f);
+                 o.RoundRect(d, {0.25f, 0.5f, 0.75f, a}, d.w * 0.5f);
+                 o.RoundRectOutline(Square(d, 0.62f), {1, 1, 1, a}, d.w * 0.31f, d.w * 0.07f);
+             });
+         }},
         {"box_level", Box},
         {"box_star", Box},
         {"lvmark", [](DrawList& o, Rect r, glm::vec4 c) {
@@ -151,6 +179,14 @@ FillMethod ToFill(platform::FillMethod m) {
 void DrawImage(const ImageWidget& w, Rect r, glm::vec4 color, DrawList& out) {
     if (color.a <= 0.0f || r.w <= 0.0f || r.h <= 0.0f) return;
     const bool filled = w.fillMethod != platform::FillMethod::None;
+    // A soft edge over a scroll view's end: the colour fades out downwards ("fade_down") or
+    // upwards ("fade_up"), with the picture's corners.
+    if (w.sprite == "fade_down" || w.sprite == "fade_up") {
+        const glm::vec4 clear = WithAlpha(color, 0.0f);
+        const bool down = w.sprite == "fade_down";
+        out.RoundRectGradient(r, down ? color : clear, down ? clear : color, w.cornerRadius);
+        return;
+    }
     if (!w.sprite.empty() && !filled && DrawSprite(w.sprite, r, color, out)) return;
     if (filled) {
         // Origin 1 is the right edge of a horizontal fill and the top of a vertical one.
@@ -170,6 +206,45 @@ void DrawImage(const ImageWidget& w, Rect r, glm::vec4 color, DrawList& out) {
 
 Align ToAlign(TextAlign a) {
     return a == TextAlign::Left ? Align::Start : a == TextAlign::Right ? Align::End : Align::Center;
+}
+
+// The run of two or more spaces in a one-line text, by byte offsets; false when there is none.
+bool SpaceRun(const std::string& text, size_t& begin, size_t& end) {
+    const size_t at = text.find("  ");
+    if (at == std::string::npos) return false;
+    begin = at;
+    end = text.find_first_not_of(' ', at);
+    if (end == std::string::npos) end = text.size();
+    return true;
+}
+
+// The sprite a text leaves room for, in the middle of its run of spaces, as the text is laid
+// out on one line in its box (r, canvas pixels; the text's size in canvas pixels too).
+void GapSprite(const TextWidget& t, Rect r, float fontSize, float alpha, DrawList& out) {
+    size_t begin = 0, end = 0;
+    if (t.text.find('\n') != std::string::npos || !SpaceRun(t.text, begin, end)) return;
+    static std::unique_ptr<TextMetrics> metrics;
+    static bool failed = false;
+    if (!metrics && !failed) {
+        try {
+            metrics = std::make_unique<TextMetrics>();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+    if (!metrics) return;
+    const float whole = metrics->Measure(t.text, fontSize, 1e6f).widest;
+    if (whole > r.w) return;  // wrapped: no one line to place it in
+    const float before = metrics->Measure(t.text.substr(0, begin), fontSize, 1e6f).widest;
+    const float after = metrics->Measure(t.text.substr(end), fontSize, 1e6f).widest;
+    const float gap = whole - before - after;
+    if (gap <= 0.0f) return;
+    float left = r.x;
+    if (t.align == platform::TextAlign::Center) left += (r.w - whole) * 0.5f;
+    else if (t.align == platform::TextAlign::Right) left += r.w - whole;
+    const float size = std::min(gap * 0.92f, fontSize * 1.35f);
+    const float cx = left + before + gap * 0.5f, cy = r.y + r.h * 0.5f;
+    DrawSprite(t.gapSprite, {cx - size * 0.5f, cy - size * 0.5f, size, size}, WithAlpha(t.gapColor, alpha), out);
 }
 
 void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
@@ -204,6 +279,7 @@ void Walk(const Widget& w, float parentAlpha, PressLook press, DrawList& out) {
             } else {
                 out.Text(r, shown, t.fontSize * scaleY, c, ToAlign(t.align), Align::Center, true, shadow);
             }
+            if (!t.gapSprite.empty() && t.icon.empty()) GapSprite(t, r, t.fontSize * scaleY, alpha, out);
             break;
         }
         case WidgetKind::Particles: {

@@ -221,6 +221,8 @@ std::unique_ptr<Widget> TextWidget::CloneSelf() const {
     t->bold = bold;
     t->outline = outline;
     t->outlineWidth = outlineWidth;
+    t->gapSprite = gapSprite;
+    t->gapColor = gapColor;
     return t;
 }
 

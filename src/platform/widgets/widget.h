@@ -168,6 +168,10 @@ public:
     // A ring of this colour and width (canvas units) around every glyph; none when width is 0.
     glm::vec4 outline{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;
+    // A named sprite drawn in the text's run of spaces (a picture the text leaves room for, as
+    // in "Reward:        x1"), in this colour; empty = none.
+    std::string gapSprite;
+    glm::vec4 gapColor{1.0f};
 
 protected:
     std::unique_ptr<Widget> CloneSelf() const override;

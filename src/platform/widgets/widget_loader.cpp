@@ -30,7 +30,7 @@ const std::set<std::string> kCommonFields = {"kind",   "name",  "active", "ancho
                                              "pos",    "size",  "scale",  "alpha",     "raycast",   "children",
                                              "rowSpacing"};
 const std::set<std::string> kImageFields = {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "fillStart", "radius"};
-const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon", "bold", "outline", "outlineWidth"};
+const std::set<std::string> kTextFields = {"text", "fontSize", "color", "align", "key", "icon", "bold", "outline", "outlineWidth", "gapSprite"};
 
 // Stands for a widget without a usable name in messages: its place among its siblings.
 std::string IndexLabel(size_t index) {
@@ -186,6 +186,7 @@ private:
         Num(j, "fontSize", t.fontSize, 1.0f, 1000.0f);
         Color(j, "color", t.color);
         Str(j, "key", t.key);
+        Str(j, "gapSprite", t.gapSprite);
         if (Str(j, "icon", t.icon) && platform::IconGlyph(t.icon).empty())
             Fail(path_, "field 'icon' names no icon of the game's set: '" + t.icon + "'");
         std::string align;
