@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "board/pool_mgr.h"
+#include "game/game_mgr.h"
 #include "bridge/constant.h"
 #include "bridge/desktop_host.h"
 #include "platform/audio/audio_sdl.h"
@@ -38,12 +39,39 @@ namespace {
 const platform::Widget* OverlayOf(MainScene& scene) { return scene.ui ? &scene.ui->canvas.Root() : nullptr; }
 }  // namespace
 
+namespace {
+// The slot bar across the canvas, with room above and below for the tiles resting on it; none
+// while the arcade plays (its camera looks elsewhere) or the bar lies off the canvas.
+glm::vec4 SlotBarBand(MainScene& scene) {
+    const auto& slots = scene.sceneData.slots;
+    if (slots.empty() || GameMgr::CompareMode(GAME_MODE::ARCADE)) return glm::vec4(0.0f);
+    const glm::vec2 canvas = scene.camera.canvasSize;
+    float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+    for (const glm::vec3& p : slots) {
+        const glm::vec2 at = scene.camera.WorldToScreen(p).canvas;
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+    }
+    // Canvas units around the slots' middles: half a resting tile and the bar's rim.
+    constexpr float kRoomY = 95.0f, kRoomX = 110.0f;
+    top = std::max(top - kRoomY, 0.0f);
+    bottom = std::min(bottom + kRoomY, canvas.y);
+    left = std::max(left - kRoomX, 0.0f);
+    right = std::min(right + kRoomX, canvas.x);
+    if (bottom <= top || right <= left) return glm::vec4(0.0f);
+    return {left, top, right - left, bottom - top};
+}
+}  // namespace
+
 WindowedSources SourcesOf(MainScene& scene) {
     WindowedSources s;
     if (scene.root) s.worlds.push_back(scene.root.get());
     if (PoolMgr::Exists() && PoolMgr::Instance().Root()) s.worlds.push_back(PoolMgr::Instance().Root());
     s.camera = &scene.camera;
     s.overlay = OverlayOf(scene);
+    s.sharpBand = SlotBarBand(scene);
     return s;
 }
 
@@ -100,9 +128,46 @@ void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    frame.sharpBand = sources.sharpBand;
+    frame.bandInstances.clear();
+    if (camera && sources.sharpBand.z > 0.0f && sources.sharpBand.w > 0.0f) {
+        // The picture's rows of the band as a frustum of their own: clip y scaled so the band
+        // spans -1..1 (canvas rows run down, clip y up).
+        const float h = camera->canvasSize.y;
+        const float yTop = 1.0f - 2.0f * sources.sharpBand.y / h;
+        const float yBottom = 1.0f - 2.0f * (sources.sharpBand.y + sources.sharpBand.w) / h;
+        const float mid = 0.5f * (yTop + yBottom), half = std::max(0.5f * (yTop - yBottom), 1e-3f);
+        glm::mat4 rows(1.0f);
+        rows[1][1] = 1.0f / half;
+        rows[3][1] = -mid / half;
+        const Frustum band(rows * frame.projection * frame.view);
+        for (const platform::render::RenderInstance& in : frame.instances)
+            if (band.MayShow(in.world)) frame.bandInstances.push_back(in);
+    }
     if (lo.x <= hi.x) {
-        frame.shadowCenter = (lo + hi) * 0.5f;
-        frame.shadowRadius = glm::clamp(glm::length(hi - lo) * 0.5f + 3.0f, 6.0f, 40.0f);
+        // The map's square, seen along the light, is fitted to the casters across it (the
+        // renderer's light basis): a flat heap seen slantwise needs far less than its diagonal,
+        // and every texel saved sharpens the shadows. The margin holds a body's own half size.
+        const glm::vec3 centre = (lo + hi) * 0.5f;
+        const glm::vec3 ld = glm::normalize(frame.lightDirection);
+        const glm::vec3 up = std::abs(ld.y) > 0.99f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+        const glm::vec3 across = glm::normalize(glm::cross(ld, up)), upward = glm::cross(across, ld);
+        float reach = 0.0f;
+        for (const platform::render::RenderInstance& in : frame.instances) {
+            if (!platform::render::CastsShadow(in.kind)) continue;
+            const glm::vec3 d = glm::vec3(in.world[3]) - centre;
+            // A body's half size: the unit box's kinds are scaled to their size, the others are
+            // meshes of about a unit either way (a double tile's half length).
+            using namespace platform::render;
+            const bool body = in.kind == kMeshTileSingle || in.kind == kMeshTileDouble || in.kind == kMeshTileProp ||
+                              in.kind == kMeshArcadeTile || in.kind == kMeshIngot;
+            const float size = (body ? 1.0f : 0.5f) *
+                               std::sqrt(std::max(glm::dot(glm::vec3(in.world[0]), glm::vec3(in.world[0])),
+                                                  glm::dot(glm::vec3(in.world[2]), glm::vec3(in.world[2]))));
+            reach = std::max(reach, std::max(std::abs(glm::dot(d, across)), std::abs(glm::dot(d, upward))) + size);
+        }
+        frame.shadowCenter = centre;
+        frame.shadowRadius = glm::clamp(reach + 0.5f, 4.0f, 40.0f);
     }
 }
 

@@ -28,6 +28,8 @@ struct WindowedSources {
     std::vector<const platform::Node*> worlds;
     const platform::Camera* camera = nullptr;
     const platform::Widget* overlay = nullptr;
+    // The band of the canvas that stays sharp while the 3D pass is drawn small: the slot bar.
+    glm::vec4 sharpBand{0.0f};
 };
 
 // The scene's sources as they stand this frame (the pooled tiles and ingots included).

@@ -176,16 +176,18 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     }
     scene_->SetShownScale(scale);
     scene_->Draw(frame, at, drawn);
-    if (timed) {
-        glFinish();
-        if (!scene_->LastReused())
-            scaleControl_.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
     if (composeInWindow_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(at.x, at.y, at.x + at.w, at.y + at.h, canvas_.x, canvas_.y, canvas_.x + canvas_.w,
                           canvas_.y + canvas_.h, GL_COLOR_BUFFER_BIT, scale < 1.0f ? GL_LINEAR : GL_NEAREST);
+        // The band is part of the pass's cost: the scale pays for it.
+        if (scale < 1.0f) DrawSharpBand(frame);
+    }
+    if (timed) {
+        glFinish();
+        if (!scene_->LastReused())
+            scaleControl_.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     stats_.sceneDrawCalls += scene_->LastDrawCalls();
@@ -196,6 +198,29 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     if (sharpen) atRest_ = true;
     drewScene_ = true;
     last_.sharp = scale >= 1.0f;
+}
+
+// The band drawn again at full size into the frame's own target, then copied over the stretched
+// pass in the window: the slot bar's tiles and dividers stay crisp while the table moves.
+void Renderer::DrawSharpBand(const SceneFrame& frame) {
+    const glm::vec4 b = frame.sharpBand;
+    if (b.z <= 0.0f || b.w <= 0.0f || canvasSize_.x <= 0.0f || canvasSize_.y <= 0.0f) return;
+    const float sx = float(canvas_.w) / canvasSize_.x, sy = float(canvas_.h) / canvasSize_.y;
+    // Canvas rows run down, the window's up.
+    int x0 = canvas_.x + int(std::floor(b.x * sx)), x1 = canvas_.x + int(std::ceil((b.x + b.z) * sx));
+    int y0 = canvas_.y + canvas_.h - int(std::ceil((b.y + b.w) * sy));
+    int y1 = canvas_.y + canvas_.h - int(std::floor(b.y * sy));
+    x0 = std::max(x0, canvas_.x);
+    y0 = std::max(y0, canvas_.y);
+    x1 = std::min(x1, canvas_.x + canvas_.w);
+    y1 = std::min(y1, canvas_.y + canvas_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const Viewport band{x0, y0, x1 - x0, y1 - y0};
+    scene_->DrawBand(frame, canvas_, fbo_, band);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    stats_.sceneDrawCalls += scene_->LastBandDrawCalls();
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {

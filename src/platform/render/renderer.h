@@ -85,6 +85,7 @@ private:
     explicit Renderer(Window& window);
     void EnsureTarget(int w, int h);
     void EnsureSceneTarget(int w, int h);
+    void DrawSharpBand(const SceneFrame& frame);
     unsigned ResolvedFramebuffer() const { return samples_ > 0 ? resolveFbo_ : fbo_; }
     // Where the overlay goes: the window itself, or the frame's own target.
     unsigned OverlayFramebuffer() const { return composeInWindow_ ? 0 : fbo_; }

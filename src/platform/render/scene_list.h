@@ -35,7 +35,12 @@ struct SceneFrame {
     glm::vec4 outlineColor = palette::kOutline;
     float outlineWidth = 0.09f;   // world units the rim stands out from the body
     glm::vec4 clearColor = palette::kBackdrop;
+    // A band of the canvas (x, y, w, h in the overlay's canvas units) that stays sharp while a
+    // software renderer draws the pass below full size (the slot bar and what lies on it);
+    // w or h 0: none.
+    glm::vec4 sharpBand{0.0f};
     std::vector<RenderInstance> instances;
+    std::vector<RenderInstance> bandInstances;  // those of instances that may show in the band
 };
 
 // Whether bodies of this kind cast shadows (the shadow map need only cover those).

@@ -297,9 +297,10 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewport& vp) {
+SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewport& vp,
+                                           const std::vector<RenderInstance>& instances) {
     if (faceJob_.valid()) {
-        for (const RenderInstance& in : frame.instances)
+        for (const RenderInstance& in : instances)
             if (LookOf(in.kind).material == kMatTile || LookOf(in.kind).material == kMatProp) {
                 EnsureFaces();
                 break;
@@ -339,7 +340,7 @@ SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewpo
     // Nearest first within each batch: a software rasteriser's early depth test then skips
     // the hidden parts of a heap instead of shading them and painting over them.
     order_.clear();
-    for (const RenderInstance& in : frame.instances) {
+    for (const RenderInstance& in : instances) {
         if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
         const size_t batch = BatchOf(in.kind, detailOf(in));
         order_.push_back({uint32_t(batch), (viewProj * in.world[3]).w, &in});
@@ -410,11 +411,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     const Plan plan = ready ? *prepared_ : Prepare(frame, vp);
     prepared_.reset();
     ApplyShownScale();
-    const glm::mat4& viewProj = plan.viewProj;
     const glm::mat4& lightViewProj = plan.lightViewProj;
-    const glm::mat4& shadowFromWorld = plan.shadowFromWorld;
-    const glm::mat4& viewInverse = plan.viewInverse;
-    const glm::vec3 ld = plan.lightDir;
     const bool sameAsLast = keepFrames_ && haveLast_ && params_ == lastParams_ && upload_ == lastUpload_;
     const bool reuse = sameAsLast && keptFilled_;
     lastReused_ = reuse;
@@ -455,14 +452,36 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
 
     if (!shadowKept) DrawShadowMap(lightViewProj);
 
-    // Lit pass.
+    DrawLit(frame, plan, vp, target, vp);
+
+    // The second frame alike in a row is kept, for the frames after it (or this one, when asked).
+    if (sameAsLast || keepNext_) KeepFrame(vp, target);
+    keepNext_ = false;
+    lastParams_.swap(params_);
+    lastUpload_.swap(upload_);
+    haveLast_ = keepFrames_;
+    drawnOnce_ = true;
+}
+
+void SceneRenderer::DrawLit(const SceneFrame& frame, const Plan& plan, const Viewport& vp, GLuint target,
+                            const Viewport& clip) {
+    const glm::mat4& viewProj = plan.viewProj;
+    const glm::mat4& shadowFromWorld = plan.shadowFromWorld;
+    const glm::mat4& viewInverse = plan.viewInverse;
+    const glm::vec3 ld = plan.lightDir;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(vp.x, vp.y, vp.w, vp.h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.w, vp.h);
+    glScissor(clip.x, clip.y, clip.w, clip.h);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    // Within the clip only: the whole viewport, or a band of it.
+    const bool clipped = clip.x != vp.x || clip.y != vp.y || clip.w != vp.w || clip.h != vp.h;
+    if (!clipped) glDisable(GL_SCISSOR_TEST);
 
     glm::vec3 camPos = glm::vec3(viewInverse[3]);
     // The game camera's space is left-handed (x right, y up, looking along +z), which mirrors
@@ -547,14 +566,20 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+}
 
-    // The second frame alike in a row is kept, for the frames after it (or this one, when asked).
-    if (sameAsLast || keepNext_) KeepFrame(vp, target);
-    keepNext_ = false;
-    lastParams_.swap(params_);
-    lastUpload_.swap(upload_);
-    haveLast_ = keepFrames_;
-    drawnOnce_ = true;
+void SceneRenderer::DrawBand(const SceneFrame& frame, const Viewport& vp, GLuint target, const Viewport& band) {
+    if (band.w <= 0 || band.h <= 0) return;
+    // Only the bodies that may show in the band: a few of a heap.
+    const Plan plan = Prepare(frame, vp, frame.bandInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+    const int calls = drawCalls_;
+    drawCalls_ = 0;
+    DrawLit(frame, plan, vp, target, band);
+    bandDrawCalls_ = drawCalls_;
+    drawCalls_ = calls;
 }
 
 void SceneRenderer::KeepFrame(const Viewport& vp, GLuint target) {

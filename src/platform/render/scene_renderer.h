@@ -42,6 +42,10 @@ public:
     // Whether Draw would show the kept copy for this frame (it is the same as the last one). A
     // Draw of the same frame right after, in the same viewport, uses the preparation made here.
     bool Repeats(const SceneFrame& frame, const Viewport& vp);
+    // Draws the frame's band bodies (SceneFrame::bandInstances) at viewport vp into target, only
+    // within `band` (window pixels), at full detail: the sharp band over a pass drawn small. Call
+    // after Draw of the same frame (its shadow map is used).
+    void DrawBand(const SceneFrame& frame, const Viewport& vp, GLuint target, const Viewport& band);
     // Whether this frame shows exactly what the last Draw drew (on any renderer; a Draw of it
     // right after, in the same viewport, uses the preparation made here).
     bool SameAsLast(const SceneFrame& frame, const Viewport& vp);
@@ -50,6 +54,7 @@ public:
     // Whether the last Draw showed the kept copy (no draw calls, no triangles).
     bool LastReused() const { return lastReused_; }
     int LastDrawCalls() const { return drawCalls_; }
+    int LastBandDrawCalls() const { return bandDrawCalls_; }
     // Triangles rasterised by the last Draw, shadow pass included.
     long long LastTriangles() const { return triangles_; }
 
@@ -73,7 +78,8 @@ private:
         glm::mat4 viewProj, lightViewProj, shadowFromWorld, viewInverse;
         glm::vec3 lightDir;
     };
-    Plan Prepare(const SceneFrame& frame, const Viewport& vp);
+    Plan Prepare(const SceneFrame& frame, const Viewport& vp) { return Prepare(frame, vp, frame.instances); }
+    Plan Prepare(const SceneFrame& frame, const Viewport& vp, const std::vector<RenderInstance>& instances);
     std::optional<Plan> prepared_;  // by Repeats, for the Draw that follows it
     Viewport preparedVp_;
     void UploadMesh(GpuMesh& m, glm::vec3 half, const MeshData& data);
@@ -85,6 +91,8 @@ private:
     void ApplyShownScale();
     void KeepFrame(const Viewport& vp, GLuint target);
     void DrawShadowMap(const glm::mat4& lightViewProj);
+    // The lit pass of a prepared frame (its instances uploaded), cleared and drawn within clip.
+    void DrawLit(const SceneFrame& frame, const Plan& plan, const Viewport& vp, GLuint target, const Viewport& clip);
 
     // The lit program of a material, compiled the first time a frame needs it.
     Shader& LitFor(int material);
@@ -114,7 +122,7 @@ private:
     std::vector<Queued> order_;
     std::vector<std::pair<const RenderInstance*, size_t>> outlinedOf_;  // and their batches
     std::array<size_t, 2 * kMeshKindCount> firstOf_{};
-    int drawCalls_ = 0;
+    int drawCalls_ = 0, bandDrawCalls_ = 0;
     long long triangles_ = 0;
     // The frame before: its camera, light and look, and its instance records.
     std::vector<float> params_, lastParams_, lastUpload_;
