@@ -55,7 +55,7 @@ glm::vec4 SlotBarBand(MainScene& scene) {
         right = std::max(right, at.x);
     }
     // Canvas units around the slots' middles: half a resting tile and the bar's rim.
-    constexpr float kRoomY = 95.0f, kRoomX = 110.0f;
+    constexpr float kRoomY = 78.0f, kRoomX = 75.0f;
     top = std::max(top - kRoomY, 0.0f);
     bottom = std::min(bottom + kRoomY, canvas.y);
     left = std::max(left - kRoomX, 0.0f);
