@@ -143,6 +143,12 @@ void CanvasMgr::Show_MatchFX(int type, bool showFx) {
 }
 
 void CanvasMgr::Show_WinFX(float waitSeconds) {
+    // The win's caption takes the place of the last meld's.
+    for (Widget* fx : text_Fxs) {
+        if (!fx) continue;
+        app_.tweens.Kill(fx, true);
+        Show(fx, false);
+    }
     effects.WinCelebration(GameMgr::CompareMode(GAME_MODE::LEVEL) ? "result_win_level" : "result_win_challenge",
                            waitSeconds);
 }

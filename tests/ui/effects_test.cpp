@@ -121,7 +121,9 @@ TEST_F(EffectsFixture, EffectsLeaveTheGamesRandomStreamAndStateAlone) {
 
 TEST_F(EffectsFixture, AWinCelebratesOverTheTableUntilTheResultOpens) {
     StartLevel();
+    C().Show_MatchFX(1, true);  // the last meld's caption
     G().Game_Result(true, true);
+    EXPECT_FALSE(C().text_Fxs[1]->ActiveSelf()) << "the win's caption takes its place";
     TextWidget* title = E().WinTitle();
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->ActiveSelf());
@@ -133,9 +135,8 @@ TEST_F(EffectsFixture, AWinCelebratesOverTheTableUntilTheResultOpens) {
     EXPECT_FALSE(title->ActiveSelf()) << "the caption is gone before the result opens";
     Step(0.1);
     EXPECT_TRUE(Open(GAME_POPUP::RESULT)) << "the result still opens 2 s after the win";
-    // The next deal starts on a clean table.
-    Step(0.5);
-    ASSERT_EQ(Click("Retry"), "");
+    // The next deal starts on a clean table (a bonus gift may lie over the result's buttons).
+    G().Game_Retry();
     Step(2.0);
     EXPECT_EQ(E().Particles()->LiveCount(), 0);
     EXPECT_FALSE(title->ActiveSelf());
