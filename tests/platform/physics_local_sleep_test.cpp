@@ -288,6 +288,35 @@ TEST(PhysicsLocalSleep, RidersOfTwoCarriersMeetWhenTheyFirstComeNearAsleep) {
     for (Node* n : riding) EXPECT_GT(n->localPosition.x, shoved.back()->localPosition.x) << "and through";
 }
 
+TEST(PhysicsLocalSleep, ARiderMeetsASleeperThatDoesNotRide) {
+    // An ingot asleep on a low step that stands on the floor rests on scenery, so it does not
+    // ride; an ingot riding the floor towards it, or shoved by the pusher, must push it or stop,
+    // not walk into it.
+    for (bool shoved : {false, true}) {
+        SCOPED_TRACE(shoved ? "shoved by the pusher" : "riding the floor");
+        PhysicsScene w;
+        SetLocalSleep(w, true);
+        Node* floor = MovingFloor(w, true);
+        w.Box(BodyType::Static, {0, 0.01f, 0}, {0.15f, 0.01f, 2});  // the step, top at 0.02, under the sleeper
+        Node* sleeper = w.Box(BodyType::Dynamic, {0, 0.02f + kIngotHalf.y, 0}, kIngotHalf);
+        Node* pusher = shoved ? CarrierPusher(w, -1.5f) : nullptr;
+        Node* rider = w.Box(BodyType::Dynamic, {shoved ? -0.75f : 0.85f, kIngotHalf.y, 0}, kIngotHalf);
+        w.Run(180);
+        ASSERT_EQ(w.physics.AwakeBodyCount(), 0);
+        const float sleeperX = sleeper->localPosition.x;
+        float deepest = 0;
+        for (int f = 0; f < 60 * 10; ++f) {
+            floor->localPosition.x -= 0.1f / 60;
+            if (pusher) pusher->localPosition.x += 0.14f / 60;
+            w.Run(1);
+            for (const auto& o : w.physics.Overlaps()) deepest = std::max(deepest, o.depth);
+        }
+        EXPECT_LT(deepest, 0.05f) << "the rider walked into the sleeper";
+        EXPECT_GT(std::abs(sleeper->localPosition.x - sleeperX), 0.05f) << "and it was not pushed";
+        EXPECT_GT(std::abs(rider->localPosition.x - sleeper->localPosition.x), 2 * kIngotHalf.x - 0.05f);
+    }
+}
+
 TEST(PhysicsLocalSleep, ShoveCarriesPastAnAwakeBodyAtThePushersPace) {
     // Ingots keep landing on the front of a shoved row, so the ones under them are awake while
     // they move along with the pusher; the rest of the row ahead still rides it asleep.

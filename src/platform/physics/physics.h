@@ -190,6 +190,16 @@ public:
     int AwakeBodyCount() const;
     int ContactCount() const;  // contact points in all manifolds, for benchmarks
 
+    // The pairs of bodies inside each other now by more than `deeperThan`, sleeping ones
+    // included, found afresh for every pair whose bounds overlap (a check that nothing passes
+    // through anything, for tests and tools; it costs a narrowphase of the whole world).
+    struct Overlap {
+        Node* a = nullptr;
+        Node* b = nullptr;
+        float depth = 0.0f;
+    };
+    std::vector<Overlap> Overlaps(float deeperThan = 0.0f) const;
+
     struct Impl;
 
 private:

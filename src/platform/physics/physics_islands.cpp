@@ -193,7 +193,18 @@ void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
     if (!anyFrozen && !anyStill) return;
     ThawAlongPushes();
     for (const Link& l : links_) {
-        if (!l.live || !l.dynamic) continue;
+        if (!l.live) continue;
+        // A rider carried into scenery (a wall, a step) gets off there, on the move.
+        if (!l.dynamic && !l.kinematic) {
+            RigidBody::State* rider = l.a->carriedBy ? l.a : l.b->carriedBy ? l.b : nullptr;
+            if (rider && rider->frozen && Touching(*l.manifold)) {
+                impl_.Thaw(*rider);
+                rider->body->activate(true);
+                rider->keptAwake = true;
+            }
+            continue;
+        }
+        if (!l.dynamic) continue;
         RigidBody::State* a = l.a;
         RigidBody::State* b = l.b;
         // Pressing contacts: an awake body driven into a frozen one thaws it, two awake ones
@@ -201,10 +212,15 @@ void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
         if (a->thawedThisStep || b->thawedThisStep) continue;
         if (a->frozen && b->frozen) {
             // A body riding a carrier has run into a frozen one that does not ride with it:
-            // the one not riding wakes (both, when they ride different carriers).
+            // the one not riding wakes (both, when they ride different carriers), on the move,
+            // so that the solver parts them in this very step rather than freezing it again.
             if (a->carriedBy != b->carriedBy && Touching(*l.manifold)) {
-                if (!a->carriedBy || b->carriedBy) impl_.Thaw(*a);
-                if (!b->carriedBy || a->carriedBy) impl_.Thaw(*b);
+                for (auto [s, other] : {std::pair{a, b}, std::pair{b, a}}) {
+                    if (s->carriedBy && !other->carriedBy) continue;
+                    impl_.Thaw(*s);
+                    s->body->activate(true);
+                    s->keptAwake = true;
+                }
             }
         } else if (Pressing(*l.manifold)) {
             impl_.Thaw(*a);
@@ -539,8 +555,10 @@ void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispa
         // A body riding its carrier, or two riding the same one, move as one.
         if ((a->carriedBy && (a->carriedBy == b || a->carriedBy == b->carriedBy)) || (b->carriedBy && b->carriedBy == a))
             return;
-        if (a->frozen && b->frozen && a->carriedBy != b->carriedBy) {
-            // One rides a carrier past the other: Bullet skips two sleeping bodies, so look here.
+        // One rides a carrier past the other, or into scenery: Bullet skips two sleeping
+        // bodies (scenery sleeps), so look here.
+        const bool intoScenery = (a->carriedBy && b->type == BodyType::Static) || (b->carriedBy && a->type == BodyType::Static);
+        if ((a->frozen && b->frozen && a->carriedBy != b->carriedBy) || intoScenery) {
             btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
             btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
             if (!pair.m_algorithm) {
