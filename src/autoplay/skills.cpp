@@ -412,12 +412,19 @@ std::vector<std::string> After(const std::vector<std::string>& grid, const Swap&
     return out;
 }
 
-// Best first: the most cells cleared, then the most swaps left open after it.
+// Best first by a look two swaps ahead: the cells cleared now and by the best swap that follows
+// it, then how many swaps it leaves open (the grid only empties, so a swap that strands tiles
+// costs the lines they could have made).
 const Swap& Best(const std::vector<std::pair<Swap, int>>& options, const std::vector<std::string>& grid) {
     size_t best = 0;
     double bestScore = -1;
     for (size_t i = 0; i < options.size(); ++i) {
-        const double score = options[i].second * 1000.0 + static_cast<double>(LineSwaps(After(grid, options[i].first)).size());
+        const std::vector<std::string> after = After(grid, options[i].first);
+        const std::vector<std::pair<Swap, int>> next = LineSwaps(after);
+        double bestNext = 0;
+        for (const auto& n : next)
+            bestNext = std::max(bestNext, n.second + 0.01 * static_cast<double>(LineSwaps(After(after, n.first)).size()));
+        const double score = options[i].second + bestNext + 0.2 * static_cast<double>(next.size());
         if (score > bestScore) bestScore = score, best = i;
     }
     return options[best].first;
@@ -447,7 +454,7 @@ double ArcadeThinkSeconds(Skill skill, Rng& rng) {
     switch (skill) {
         case Skill::EXPERT: return between(0.4, 0.6);
         case Skill::CASUAL: return between(1.0, 1.5);
-        case Skill::NOVICE: return Chance(rng, 0.15) ? between(4.0, 7.0) : between(1.5, 3.0);
+        case Skill::NOVICE: return Chance(rng, 0.2) ? between(10.0, 14.0) : between(5.0, 9.0);
     }
     return 1.0;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "autoplay/screen.h"
 #include "board/shipped_groups.h"
 
@@ -163,24 +165,24 @@ TEST(BotSkills, ArcadeSwapsLineUpThree) {
     }
 }
 
-TEST(BotSkills, ArcadeExpertTakesTheLongestLineAndThePlayersDifferInPace) {
+TEST(BotSkills, ArcadeExpertLooksAheadAndThePlayersDifferInPace) {
     std::vector<std::string> grid(80);
     for (int i = 0; i < 80; ++i) grid[i] = std::string(1, "ABCD"[(i % 10 + i / 10) % 4]);
     // Row 0: Z Z . Z with a Z under the gap makes four; row 5: Y Y . with a Y under it three.
     grid[0] = grid[1] = grid[3] = grid[12] = "Z";
     grid[50] = grid[51] = grid[62] = "Y";
     autoplay::Rng rng(5);
-    const auto swap = autoplay::DecideSwap(Skill::EXPERT, grid, rng);
-    ASSERT_TRUE(swap);
-    EXPECT_EQ(std::minmax(swap->from, swap->to), std::minmax(2, 12)) << "the line of four";
-    // Over many looks the novice also takes the short line, and the casual player mostly not.
-    int noviceShort = 0, casualShort = 0;
-    for (int i = 0; i < 200; ++i) {
-        noviceShort += autoplay::DecideSwap(Skill::NOVICE, grid, rng)->from >= 50;
-        casualShort += autoplay::DecideSwap(Skill::CASUAL, grid, rng)->from >= 50;
+    // Taking either line leaves the other: the expert takes the one that leaves more swaps
+    // open (the line of three, as the Zs can then still be lined up two ways), every time.
+    for (int i = 0; i < 20; ++i) {
+        const auto swap = autoplay::DecideSwap(Skill::EXPERT, grid, rng);
+        ASSERT_TRUE(swap);
+        EXPECT_EQ(std::minmax(swap->from, swap->to), std::minmax(52, 62));
     }
-    EXPECT_GT(noviceShort, 40);
-    EXPECT_LT(casualShort, noviceShort);
+    // The novice takes any of the three swaps that line up.
+    std::set<int> starts;
+    for (int i = 0; i < 200; ++i) starts.insert(autoplay::DecideSwap(Skill::NOVICE, grid, rng)->from);
+    EXPECT_EQ(starts, (std::set<int>{2, 52})) << "2-12 and 2-3 start at cell 2";
 
     double expert = 0, casual = 0, novice = 0;
     for (int i = 0; i < 200; ++i) {

@@ -63,6 +63,19 @@ bool Moving(const btCollisionObject* o) {
     return state == ACTIVE_TAG || state == DISABLE_DEACTIVATION;
 }
 
+// Whether the carrier of `rider` takes it into `other` (they touch in manifold m): their contact
+// faces the way the rider goes relative to the other. A rider beside a wall or a sleeper that
+// it slides along is not carried into it.
+bool CarriedInto(const RigidBody::State& rider, const RigidBody::State& other, const btPersistentManifold& m) {
+    if (!rider.carriedBy) return false;
+    btVector3 v = rider.carriedBy->carrierVelocity;
+    if (other.carriedBy) v -= other.carriedBy->carrierVelocity;
+    if (v.length2() < btScalar(1e-8)) return false;
+    btVector3 dir = ContactDirection(m);
+    if (m.getBody0() != rider.body.get()) dir = -dir;
+    return dir.dot(v.normalized()) > kPushCone;
+}
+
 bool Pressing(const btPersistentManifold& m) {
     for (int i = 0; i < m.getNumContacts(); ++i)
         if (m.getContactPoint(i).getDistance() < -kPressingDepth) return true;
@@ -194,10 +207,11 @@ void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
     ThawAlongPushes();
     for (const Link& l : links_) {
         if (!l.live) continue;
-        // A rider carried into scenery (a wall, a step) gets off there, on the move.
+        // A rider carried into scenery (a wall, a step), or found inside it, gets off there.
         if (!l.dynamic && !l.kinematic) {
             RigidBody::State* rider = l.a->carriedBy ? l.a : l.b->carriedBy ? l.b : nullptr;
-            if (rider && rider->frozen && Touching(*l.manifold)) {
+            if (rider && rider->frozen && Touching(*l.manifold) &&
+                (Pressing(*l.manifold) || CarriedInto(*rider, rider == l.a ? *l.b : *l.a, *l.manifold))) {
                 impl_.Thaw(*rider);
                 rider->body->activate(true);
                 rider->keptAwake = true;
@@ -212,12 +226,16 @@ void LocalIslands::ThawWoken(btDispatcher* dispatcher) {
         if (a->thawedThisStep || b->thawedThisStep) continue;
         if (a->frozen && b->frozen) {
             // A body riding a carrier has run into a frozen one that does not ride with it:
-            // the one not riding wakes (both, when they ride different carriers), on the move,
-            // so that the solver parts them in this very step rather than freezing it again.
+            // the one not riding wakes (both, when they ride different carriers); carried into
+            // it, or already inside it, on the move, so that the solver parts them in this very
+            // step rather than freezing it again.
             if (a->carriedBy != b->carriedBy && Touching(*l.manifold)) {
+                const bool into = Pressing(*l.manifold) || CarriedInto(*a, *b, *l.manifold) ||
+                                  CarriedInto(*b, *a, *l.manifold);
                 for (auto [s, other] : {std::pair{a, b}, std::pair{b, a}}) {
                     if (s->carriedBy && !other->carriedBy) continue;
                     impl_.Thaw(*s);
+                    if (!into) continue;
                     s->body->activate(true);
                     s->keptAwake = true;
                 }
