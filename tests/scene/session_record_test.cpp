@@ -143,6 +143,7 @@ TEST(SessionRecord, AMistypedOrDamagedLineIsNamed) {
         std::string error;  // a part of the message
     };
     const std::string start = std::string(kStart) + "\n";
+    static const char kWithNul[] = "{\"dt\":0.016}\n{\"cmd\":{\"cmd\":\"st\0te\"}}\n";
     const Case cases[] = {
         {R"({"record":1,"seed":"x"})" "\n", R"(line 1: "seed" is not a whole number)"},
         {R"({"record":1,"seed":null})" "\n", R"(line 1: "seed" is not a whole number)"},
@@ -175,7 +176,7 @@ TEST(SessionRecord, AMistypedOrDamagedLineIsNamed) {
         {start + R"({"mystery":1})" "\n", "line 2 is not a frame, request, lifecycle or input line"},
         {start + "{\"dt\":0.016}\n{\"cmd\":{\"cmd\":\"state\"}}\n[1]\n", "line 4 is not a JSON object"},
         {start + "{\"dt\":0.01\n", "line 2 is not JSON"},
-        {start + std::string("{\"dt\":0.016}\n{\"cmd\":{\"cmd\":\"st\0te\"}}\n", 43), "line 3 holds a NUL byte"},
+        {start + std::string(kWithNul, sizeof kWithNul - 1), "line 3 holds a NUL byte"},
         {start + "{\"cmd\":{\"cmd\":\"\xC3\x28\"}}\n", "line 2 is not valid UTF-8 text"},
         {start + "{\"cmd\":{\"cmd\":\"\xED\xA0\x80\"}}\n", "line 2 is not valid UTF-8 text"},  // a surrogate
         {"\xFF\xFE{}\n", "not a session record (line 1 is not valid UTF-8 text)"},
