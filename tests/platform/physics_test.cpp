@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/core/node.h"
 #include "platform/physics/physics.h"
 #include "platform/physics_fixture.h"
+
+#include <LinearMath/btAlignedAllocator.h>
 
 using namespace platform;
 
@@ -290,6 +293,41 @@ TEST(PhysicsBody, BodiesOutliveNoWorld) {
         world.AddBody(*n, BodyDesc{BodyType::Dynamic, 1, {{}}});
     }
     root.reset();  // the destroy handler must not touch the dead world
+}
+
+namespace {
+// Bullet's heap blocks still held, counted through its allocator hooks.
+long g_bulletBlocks = 0;
+void* CountedAlloc(size_t n) {
+    ++g_bulletBlocks;
+    return std::malloc(n);
+}
+void CountedFree(void* p) {
+    if (p) --g_bulletBlocks;
+    std::free(p);
+}
+}  // namespace
+
+// A world destroyed right after a step gives back every block: with more touching pairs than
+// the manifold pool holds, the step's predictive contacts (of a fast body) come from the heap,
+// and Bullet would free them only at the next step.
+TEST(PhysicsBody, AWorldDestroyedAfterAStepHoldsNoManifold) {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    {
+        PhysicsScene w;
+        w.Floor();
+        for (int i = 0; i < 320; ++i)
+            w.Box(BodyType::Dynamic, {-16.0f + 1.6f * (i % 20), 0.49f, -12.0f + 1.6f * (i / 20)}, {0.5f, 0.5f, 0.5f});
+        w.Run(2);
+        for (int i = 0; i < 8; ++i) {
+            Node* fast = w.Box(BodyType::Dynamic, {-10.0f + 2.5f * i, 3.0f, 14.0f}, {0.1f, 0.1f, 0.1f});
+            w.physics.BodyOf(fast)->SetVelocity({0, -300, 0});
+        }
+        w.Run(1);
+        w.root.reset();
+    }
+    EXPECT_EQ(g_bulletBlocks, 0);
+    btAlignedAllocSetCustom(nullptr, nullptr);
 }
 
 // 360 tiles thrown on a walled table under weak gravity, as a level deals them.
