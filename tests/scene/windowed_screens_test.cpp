@@ -3,6 +3,7 @@
 // arcade round, each checked for what a player must see. QUORBEL_SCREENS_DIR keeps the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -231,6 +232,30 @@ TEST_P(WindowedScreens, ResultPopup) {
     const platform::Rect panel = scene_->ui->canvas.Find("Result/Panel")->CanvasRect();
     EXPECT_GT(Share(img, {int(panel.x), int(panel.y), int(panel.w), int(panel.h)}, Light), 0.2)
         << "the light panel of the popup";
+}
+
+// A lost level: how far the deal got (a count and a bar on a card), the clock, the next step.
+TEST_P(WindowedScreens, LostLevel) {
+    ToLevel();
+    Run(6.0);
+    Game().Game_Result(false, false);
+    Run(0.6);
+    Image img = Shot("level_failed.png");
+    EXPECT_TRUE(NotBlank(img));
+    const platform::Rect card = scene_->ui->canvas.Find("Result/Panel/Fail/Progress/Card")->CanvasRect();
+    EXPECT_GT(Share(img, {int(card.x), int(card.y), int(card.w), int(card.h)}, Ivory), 0.4) << "the progress card";
+}
+
+// The star box from the menu: the box, what it pays, how far it is from opening.
+TEST_P(WindowedScreens, StarBox) {
+    ToMenu();
+    ASSERT_EQ(platform::ClickButton(scene_->ui->canvas, "StarBox"), "");
+    Run(0.6);
+    Image img = Shot("box.png");
+    EXPECT_TRUE(NotBlank(img));
+    const platform::Rect row = scene_->ui->canvas.Find("Box/Panel/Contents/Row")->CanvasRect();
+    auto vivid = [](const uint8_t* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80; };
+    EXPECT_GT(Share(img, {int(row.x), int(row.y), int(row.w), int(row.h)}, vivid), 0.1) << "the prizes' coloured badges";
 }
 
 // The first launch opens the arcade round: the grid of tiles over the coin pusher.
