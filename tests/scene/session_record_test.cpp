@@ -296,8 +296,9 @@ TEST(SessionRecord, AFailedWriteIsReported) {
 }
 
 // A replayed session with an arcade round and a trip to the background, in the game binary
-// with leak detection on: under the asan preset every manifold, pair and body must be freed by
-// the end (LeakSanitizer fails the run otherwise); in other builds it is a plain replay.
+// with leak detection on: under the asan preset LeakSanitizer fails the run on anything left
+// at the end; in other builds it is a plain replay. The manifolds a world keeps after its last
+// step are pinned down by PhysicsBody.AWorldDestroyedAfterAStepHoldsNoManifold.
 TEST(SessionRecord, ALifecycleReplayInTheBinaryLeavesNothingBehind) {
     const fs::path dir = TempPath("binary");
     fs::remove_all(dir);
