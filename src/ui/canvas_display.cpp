@@ -155,16 +155,17 @@ void CanvasMgr::Show_WinFX(float waitSeconds) {
 
 void CanvasMgr::Update_ArcadeFill(int count) {
     SetKeyText(arcade_Info.text_Fill, "arcade_fill", {std::to_string(count)});
+    // The count reads against the round's target; the bar's full scale is the opening drop.
+    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(ArcadeMgr::CollectCount())});
     const int gold = ArcadeMgr::GoldCount();
-    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(gold)});
     if (arcade_Info.img_Fill && gold > 0)
         arcade_Info.img_Fill->SetFill(static_cast<float>(count) / static_cast<float>(gold));
 }
 
 void CanvasMgr::Update_ArcadeLevel() {
     SetKeyText(arcade_Info.text_Level, "arcade_level", {std::to_string(DataMgr::ArcadeLevel())});
+    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(ArcadeMgr::CollectCount())});
     const int gold = ArcadeMgr::GoldCount();
-    SetKeyText(text_ArcadeGoal, "arcade_goal", {std::to_string(gold)});
     if (arcade_Info.Obj_Flag && gold > 0)
         arcade_Info.Obj_Flag->position.x =
             static_cast<float>(ArcadeMgr::CollectCount()) / static_cast<float>(gold) * 400.0f;

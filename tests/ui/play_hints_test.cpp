@@ -1,7 +1,9 @@
 // What a new player is told during play: the bar's ring as it fills, the arcade's drag hint until
 // the first exchange and its "?" kept away during the opening drop, the tutorial's lines, its
 // nudge and its HUD, and the rules page's note on double tiles.
+#include "arcade/arcade_levels.h"
 #include "arcade/arcade_mgr.h"
+#include "progress/data_mgr.h"
 #include "bar/tile_bar.h"
 #include "bar/ui_tile_bar.h"
 #include "ui/guide_mgr.h"
@@ -94,7 +96,10 @@ TEST_F(PlayHintsTest, TheArcadeShowsItsDragHintUntilTheFirstExchangeAndHidesItsH
     EXPECT_EQ(Click("RuleClose"), "");
     Step(0.2);
     ASSERT_TRUE(Shown("Arcade/HintHand"));
-    EXPECT_EQ(Text("Arcade/Goal"), "/ " + std::to_string(ArcadeMgr::GoldCount()));
+    // The goal is the round's target (60 at level 1), not the opening drop's 200.
+    EXPECT_EQ(Text("Arcade/Goal"), "/ " + std::to_string(ArcadeMgr::CollectCount()));
+    EXPECT_EQ(Text("Arcade/Goal"), "/ " + std::to_string(Get_CollectCount(DataMgr::ArcadeLevel())));
+    EXPECT_NE(ArcadeMgr::CollectCount(), ArcadeMgr::GoldCount());
 
     // The hand drags between the two cells of a move that works; the player makes that move.
     auto move = Find_Exchange(ArcadeMgr::Instance->coords);
