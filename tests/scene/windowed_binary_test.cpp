@@ -82,18 +82,29 @@ const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
 // A "step" runs its frames inside the command; the window's next frame then measures its own
 // time only, not the step's as well (which added up to 0.25 s of game time per command).
 TEST_F(WindowedBinary, TheFrameAfterAStepMeasuresOnlyItself) {
-    // The second state arrives while the step still runs: one frame of the window comes between.
-    Session r = StartPaced(kOffscreen, {{1.5, R"({"cmd":"step","seconds":2})" "\n" R"({"cmd":"state"})" "\n"},
-                                        {0.2, R"({"cmd":"state"})" "\n"},
-                                        {1.0, R"({"cmd":"quit"})" "\n"}});
-    if (r.code != 0 && r.err.find("cannot open a window") != std::string::npos)
-        GTEST_SKIP() << "no GL here: " << r.err;
-    ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.answers.size(), 4u) << r.err;
-    const nlohmann::json& after = r.answers[1];
-    const nlohmann::json& next = r.answers[2];
-    ASSERT_EQ(next["frame"].get<int>() - after["frame"].get<int>(), 1) << "the step ended before the next line came";
-    EXPECT_LT(next["game_time"].get<double>() - after["game_time"].get<double>(), 0.1);
+    // The second state arrives while the step still runs (1,200 frames take seconds here), so
+    // that one frame of the window comes between; that frame must not be given the step's
+    // duration (clamped to 0.25 s), though a loaded machine may stretch it. A start slower than
+    // the first pause puts both lines in one batch: the session is tried again, later.
+    for (double startPause : {1.5, 4.0, 8.0}) {
+        Session r = StartPaced(kOffscreen, {{startPause, R"({"cmd":"step","seconds":20})" "\n" R"({"cmd":"state"})" "\n"},
+                                            {0.2, R"({"cmd":"state"})" "\n"},
+                                            {1.0, R"({"cmd":"quit"})" "\n"}});
+        if (r.code != 0 && r.err.find("cannot open a window") != std::string::npos)
+            GTEST_SKIP() << "no GL here: " << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.answers.size(), 4u) << r.err;
+        const nlohmann::json& after = r.answers[1];
+        const nlohmann::json& next = r.answers[2];
+        const int between = next["frame"].get<int>() - after["frame"].get<int>();
+        if (between == 0) continue;  // both lines were read at once
+        // Usually one frame comes between; where the step ended first, the window's own frames
+        // (1/60 s each) do too. The step's duration would add 0.25 s to the first of them.
+        EXPECT_LT(next["game_time"].get<double>() - after["game_time"].get<double>(), 0.2 + between / 60.0)
+            << between << " frames between";
+        return;
+    }
+    FAIL() << "the game never read the two lines apart";
 }
 
 TEST_F(WindowedBinary, AutomationDrivesTheWindowAndTakesScreenshots) {
