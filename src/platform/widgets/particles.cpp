@@ -1,5 +1,5 @@
 // The particle pool (see particles.h): emission into free slots, the motion step, the look over
-// a particle's life, and the spec's JSON form.
+// a particle's life, and an emitter's JSON form.
 #include "platform/widgets/particles.h"
 
 #include <algorithm>
