@@ -57,17 +57,17 @@ std::optional<EffectItem::Data> EffectItem::Parse(const std::string& text, std::
         }
         return &j[name];
     };
-    auto emitter = [&](const nlohmann::json& in, const char* path, const char* key, platform::EmitterSpec& out) {
+    auto emitter = [&](const nlohmann::json& in, const char* path, const char* key, platform::Emitter& out) {
         if (!in.contains(key)) {
             why = std::string(path) + "." + key + ": missing";
             return false;
         }
-        auto spec = platform::ParseEmitterSpec(in[key], &why);
-        if (!spec) {
+        auto parsed = platform::ParseEmitter(in[key], &why);
+        if (!parsed) {
             why = std::string(path) + "." + key + ": " + why;
             return false;
         }
-        out = *spec;
+        out = *parsed;
         return true;
     };
     if (j.contains("flight")) {
@@ -213,8 +213,8 @@ std::optional<glm::vec2> EffectItem::OnCanvas(glm::vec3 world) const {
     return sp.canvas;
 }
 
-void EffectItem::Emit(const platform::EmitterSpec& spec, glm::vec2 at) {
-    if (particles_) particles_->Emit(spec, at, rng_);
+void EffectItem::Emit(const platform::Emitter& emitter, glm::vec2 at) {
+    if (particles_) particles_->Emit(emitter, at, rng_);
 }
 
 void EffectItem::Pop(platform::Widget* w, const PopTiming& t, float scale, bool unscaled) {
@@ -270,7 +270,7 @@ void EffectItem::ComboBanner(int combo) {
         ribbon->color = glm::vec4(glm::vec3(c) * 0.35f, 0.82f);
     }
     Pop(banner_, data_.combo, data_.comboScales[i], false);
-    platform::EmitterSpec sparks = data_.comboSparks;
+    platform::Emitter sparks = data_.comboSparks;
     sparks.count = data_.comboSparks.count * (combo - 1);
     Emit(sparks, banner_->CanvasRect().Center());
 }
@@ -287,7 +287,7 @@ void EffectItem::WinCelebration(const std::string& titleKey, float waitSeconds) 
     const glm::vec2 size = CanvasSize();
     for (int r = 0; r < data_.winRounds; ++r) {
         app_->tweens.Wait(data_.winInterval * float(r)).Unscaled().Owner(this).OnComplete([this, r, size] {
-            platform::EmitterSpec confetti = data_.winConfetti;
+            platform::Emitter confetti = data_.winConfetti;
             confetti.area.x = std::max(confetti.area.x, size.x);
             Emit(confetti, {size.x * 0.5f, -confetti.area.y});
             const glm::vec2 p = data_.winPoints[size_t(r) % data_.winPoints.size()];

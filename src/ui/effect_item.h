@@ -40,7 +40,7 @@ public:
         PopTiming combo;
         std::array<float, 4> comboScales{1.0f, 1.18f, 1.36f, 1.56f};  // x2 .. x5
         std::array<glm::vec4, 4> comboColors{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)};
-        platform::EmitterSpec comboSparks, meldFlash, meldSparks, meldStars, slotGlow, winConfetti, winStars;
+        platform::Emitter comboSparks, meldFlash, meldSparks, meldStars, slotGlow, winConfetti, winStars;
         PopTiming win;
         int winRounds = 3;
         float winInterval = 0.4f;
@@ -78,7 +78,7 @@ public:
 
 private:
     void Pop(platform::Widget* w, const PopTiming& t, float scale, bool unscaled);
-    void Emit(const platform::EmitterSpec& spec, glm::vec2 at);
+    void Emit(const platform::Emitter& emitter, glm::vec2 at);
     std::optional<glm::vec2> OnCanvas(glm::vec3 world) const;
     glm::vec2 CanvasSize() const;
 

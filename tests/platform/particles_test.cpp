@@ -13,18 +13,18 @@ using ::testing::HasSubstr;
 TEST(Particles, ThePoolBoundsEmissionAndSlotsComeBackWhenParticlesDie) {
     ParticleWidget pool("Fx", 10);
     std::minstd_rand rng(1);
-    EmitterSpec spec;
-    spec.count = 6;
-    spec.lifeMin = spec.lifeMax = 0.5f;
-    EXPECT_EQ(pool.Emit(spec, {100, 100}, rng), 6);
-    EXPECT_EQ(pool.Emit(spec, {100, 100}, rng), 4) << "only the free slots";
+    Emitter emitter;
+    emitter.count = 6;
+    emitter.lifeMin = emitter.lifeMax = 0.5f;
+    EXPECT_EQ(pool.Emit(emitter, {100, 100}, rng), 6);
+    EXPECT_EQ(pool.Emit(emitter, {100, 100}, rng), 4) << "only the free slots";
     EXPECT_EQ(pool.LiveCount(), 10);
-    EXPECT_EQ(pool.Emit(spec, {100, 100}, rng), 0);
+    EXPECT_EQ(pool.Emit(emitter, {100, 100}, rng), 0);
     pool.Advance(0.49f);
     EXPECT_EQ(pool.LiveCount(), 10);
     pool.Advance(0.02f);
     EXPECT_EQ(pool.LiveCount(), 0);
-    EXPECT_EQ(pool.Emit(spec, {0, 0}, rng), 6);
+    EXPECT_EQ(pool.Emit(emitter, {0, 0}, rng), 6);
     pool.Clear();
     EXPECT_EQ(pool.LiveCount(), 0);
     for (const Particle& p : pool.Pool()) EXPECT_FALSE(p.live);
@@ -33,7 +33,7 @@ TEST(Particles, ThePoolBoundsEmissionAndSlotsComeBackWhenParticlesDie) {
 TEST(Particles, MoveFallFadeAndWaitTheirDelay) {
     ParticleWidget pool("Fx", 4);
     std::minstd_rand rng(2);
-    EmitterSpec up;
+    Emitter up;
     up.count = 1;
     up.angleMin = up.angleMax = 90;  // straight up the screen
     up.speedMin = up.speedMax = 100;
@@ -53,7 +53,7 @@ TEST(Particles, MoveFallFadeAndWaitTheirDelay) {
     EXPECT_NEAR(p.Alpha(), 0.4f, 0.02f) << "fading over the last half";
     EXPECT_NEAR(p.Size(), 20.0f * (1.0f - 0.5f * 0.8f), 0.2f);
 
-    EmitterSpec later = up;
+    Emitter later = up;
     later.delayMax = 5.0f;
     pool.Clear();
     rng.seed(3);
@@ -66,13 +66,13 @@ TEST(Particles, MoveFallFadeAndWaitTheirDelay) {
 }
 
 TEST(Particles, TheSameGeneratorSeedGivesTheSameBurst) {
-    EmitterSpec spec;
-    spec.count = 20;
-    spec.colors = {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)};
+    Emitter emitter;
+    emitter.count = 20;
+    emitter.colors = {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)};
     ParticleWidget a("A"), b("B");
     std::minstd_rand ra(9), rb(9);
-    a.Emit(spec, {0, 0}, ra);
-    b.Emit(spec, {0, 0}, rb);
+    a.Emit(emitter, {0, 0}, ra);
+    b.Emit(emitter, {0, 0}, rb);
     for (size_t i = 0; i < 20; ++i) {
         EXPECT_EQ(a.Pool()[i].vel, b.Pool()[i].vel);
         EXPECT_EQ(a.Pool()[i].color, b.Pool()[i].color);
@@ -81,15 +81,15 @@ TEST(Particles, TheSameGeneratorSeedGivesTheSameBurst) {
 
 TEST(Particles, EmitterSpecReadsItsFieldsAndRefusesBadOnes) {
     std::string error;
-    auto spec = ParseEmitterSpec(nlohmann::json::parse(R"({"count": 12, "shape": "star", "area": [100, 20],
+    auto emitter = ParseEmitter(nlohmann::json::parse(R"({"count": 12, "shape": "star", "area": [100, 20],
         "angleMin": 10, "angleMax": 170, "lifeMin": 0.2, "lifeMax": 0.4, "colors": ["#FF0000", "#00FF0080"]})"),
                                  &error);
-    ASSERT_TRUE(spec) << error;
-    EXPECT_EQ(spec->count, 12);
-    EXPECT_EQ(spec->shape, ParticleShape::Star);
-    EXPECT_EQ(spec->area, glm::vec2(100, 20));
-    ASSERT_EQ(spec->colors.size(), 2u);
-    EXPECT_NEAR(spec->colors[1].a, 0x80 / 255.0f, 1e-6f);
+    ASSERT_TRUE(emitter) << error;
+    EXPECT_EQ(emitter->count, 12);
+    EXPECT_EQ(emitter->shape, ParticleShape::Star);
+    EXPECT_EQ(emitter->area, glm::vec2(100, 20));
+    ASSERT_EQ(emitter->colors.size(), 2u);
+    EXPECT_NEAR(emitter->colors[1].a, 0x80 / 255.0f, 1e-6f);
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"count": 301})", "field 'count' must lie in"},
@@ -104,7 +104,7 @@ TEST(Particles, EmitterSpecReadsItsFieldsAndRefusesBadOnes) {
     };
     for (auto [text, want] : bad) {
         error.clear();
-        EXPECT_FALSE(ParseEmitterSpec(nlohmann::json::parse(text), &error)) << text;
+        EXPECT_FALSE(ParseEmitter(nlohmann::json::parse(text), &error)) << text;
         EXPECT_THAT(error, HasSubstr(want)) << text;
     }
 }

@@ -36,33 +36,33 @@ float Particle::Size() const {
 ParticleWidget::ParticleWidget(std::string name, int capacity)
     : Widget(WidgetKind::Particles, std::move(name)), pool_(size_t(std::max(1, capacity))) {}
 
-int ParticleWidget::Emit(const EmitterSpec& spec, glm::vec2 at, std::minstd_rand& rng) {
+int ParticleWidget::Emit(const Emitter& emitter, glm::vec2 at, std::minstd_rand& rng) {
     int started = 0;
     for (Particle& p : pool_) {
-        if (started >= spec.count) break;
+        if (started >= emitter.count) break;
         if (p.live) continue;
-        const float angle = Uniform(rng, spec.angleMin, spec.angleMax) * kDegrees;
-        const float speed = Uniform(rng, spec.speedMin, spec.speedMax);
+        const float angle = Uniform(rng, emitter.angleMin, emitter.angleMax) * kDegrees;
+        const float speed = Uniform(rng, emitter.speedMin, emitter.speedMax);
         p = Particle{};
         p.live = true;
-        p.pos = at + glm::vec2(Uniform(rng, -0.5f, 0.5f) * spec.area.x, Uniform(rng, -0.5f, 0.5f) * spec.area.y);
+        p.pos = at + glm::vec2(Uniform(rng, -0.5f, 0.5f) * emitter.area.x, Uniform(rng, -0.5f, 0.5f) * emitter.area.y);
         // Canvas y runs down: an angle of 90 degrees goes up the screen.
         p.vel = glm::vec2(std::cos(angle), -std::sin(angle)) * speed;
-        p.size = Uniform(rng, spec.sizeMin, spec.sizeMax);
-        p.sizeEnd = spec.sizeEnd;
-        p.aspect = spec.aspect;
+        p.size = Uniform(rng, emitter.sizeMin, emitter.sizeMax);
+        p.sizeEnd = emitter.sizeEnd;
+        p.aspect = emitter.aspect;
         p.angle = Uniform(rng, 0.0f, 360.0f);
-        p.spin = Uniform(rng, -spec.spin, spec.spin);
-        p.life = Uniform(rng, spec.lifeMin, spec.lifeMax);
-        p.delay = Uniform(rng, 0.0f, spec.delayMax);
+        p.spin = Uniform(rng, -emitter.spin, emitter.spin);
+        p.life = Uniform(rng, emitter.lifeMin, emitter.lifeMax);
+        p.delay = Uniform(rng, 0.0f, emitter.delayMax);
         p.age = -p.delay;
-        p.gravity = spec.gravity;
-        p.drag = spec.drag;
-        p.fadeIn = spec.fadeIn;
-        p.fadeOut = spec.fadeOut;
-        p.shape = spec.shape;
-        p.color = spec.colors.empty() ? glm::vec4(1.0f)
-                                      : spec.colors[size_t(rng() % spec.colors.size())];
+        p.gravity = emitter.gravity;
+        p.drag = emitter.drag;
+        p.fadeIn = emitter.fadeIn;
+        p.fadeOut = emitter.fadeOut;
+        p.shape = emitter.shape;
+        p.color = emitter.colors.empty() ? glm::vec4(1.0f)
+                                      : emitter.colors[size_t(rng() % emitter.colors.size())];
         ++started;
     }
     live_ += started;
@@ -96,13 +96,13 @@ std::unique_ptr<Widget> ParticleWidget::CloneSelf() const {
     return std::make_unique<ParticleWidget>(name, Capacity());
 }
 
-std::optional<EmitterSpec> ParseEmitterSpec(const nlohmann::json& j, std::string* error) {
-    auto fail = [error](const std::string& why) -> std::optional<EmitterSpec> {
+std::optional<Emitter> ParseEmitter(const nlohmann::json& j, std::string* error) {
+    auto fail = [error](const std::string& why) -> std::optional<Emitter> {
         if (error) *error = why;
         return std::nullopt;
     };
     if (!j.is_object()) return fail("an emitter must be a JSON object");
-    EmitterSpec s;
+    Emitter s;
     struct NumField {
         const char* key;
         float* out;

@@ -19,7 +19,7 @@ enum class ParticleShape : uint8_t { Disc, Glow, Confetti, Star };
 
 // One emission: how many particles, where they start, how they move, look and fade. Angles in
 // degrees (0 = right, 90 = up the screen), speeds in canvas pixels a second, times in seconds.
-struct EmitterSpec {
+struct Emitter {
     int count = 16;
     ParticleShape shape = ParticleShape::Disc;
     glm::vec2 area{0.0f};  // particles start anywhere in this box centred on the point
@@ -37,9 +37,9 @@ struct EmitterSpec {
     std::vector<glm::vec4> colors{glm::vec4(1.0f)};
 };
 
-// Reads a spec from JSON; every field optional ("shape": "disc", "glow", "confetti", "star";
+// Reads an emitter from JSON; every field optional ("shape": "disc", "glow", "confetti", "star";
 // "colors": ["#RRGGBB", ...]). Nothing, with the reason in *error, when a field is malformed.
-std::optional<EmitterSpec> ParseEmitterSpec(const nlohmann::json& j, std::string* error);
+std::optional<Emitter> ParseEmitter(const nlohmann::json& j, std::string* error);
 
 struct Particle {
     glm::vec2 pos{0.0f}, vel{0.0f};
@@ -60,9 +60,9 @@ public:
     static constexpr int kDefaultCapacity = 300;
     explicit ParticleWidget(std::string name = "Particles", int capacity = kDefaultCapacity);
 
-    // Starts spec.count particles at `at` (canvas pixels); as many as free slots allow.
+    // Starts emitter.count particles at `at` (canvas pixels); as many as free slots allow.
     // Returns how many started.
-    int Emit(const EmitterSpec& spec, glm::vec2 at, std::minstd_rand& rng);
+    int Emit(const Emitter& emitter, glm::vec2 at, std::minstd_rand& rng);
     void Advance(float dt);
     void Clear();
     int Capacity() const { return int(pool_.size()); }
