@@ -40,16 +40,8 @@ protected:
 
     Session Start(const std::string& env, const std::string& input, const std::string& flags = "") {
         std::ofstream(dir_ / "in.txt") << input;
-        const std::string cmd = env + " " + GameCommand() + " " + flags + " --automate --save-dir '" +
-                                (dir_ / "save").string() + "' < '" + (dir_ / "in.txt").string() + "' > '" +
-                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
-        const int status = std::system(cmd.c_str());
-        Session r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(FileText(dir_ / "out.txt"));
-        for (std::string line; std::getline(out, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
-        r.err = FileText(dir_ / "err.txt");
-        return r;
+        return Run(env + " " + GameCommand() + " " + flags + " --automate --save-dir '" + (dir_ / "save").string() +
+                   "' < '" + (dir_ / "in.txt").string() + "'");
     }
     // Like Start, with the input written in chunks, each after a pause of its own (seconds).
     Session StartPaced(const std::string& env, const std::vector<std::pair<double, std::string>>& chunks) {
@@ -59,8 +51,11 @@ protected:
             feed += "sleep " + std::to_string(chunks[i].first) + "; cat '" + (dir_ / ("in" + std::to_string(i) + ".txt")).string() + "'; ";
         }
         feed += ")";
-        const std::string cmd = feed + " | " + env + " " + GameCommand() + " --automate --save-dir '" + (dir_ / "save").string() +
-                                "' > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        return Run(feed + " | " + env + " " + GameCommand() + " --automate --save-dir '" + (dir_ / "save").string() + "'");
+    }
+    // Runs the game's command line with its output and errors kept, and reads its answers.
+    Session Run(const std::string& command) {
+        const std::string cmd = command + " > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
         Session r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
