@@ -4,12 +4,7 @@
 # here), SDL's Android backend (Debian's arm64 SDL2, see android-check/CMakeLists.txt), jni.h (the
 # JDK's), GLESv3 (Mesa's GLESv2, which holds the ES 3 entry points), liblog and libandroid (not
 # linked).
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config)
+include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)
 set(ANDROID ON)
 set(QUORBEL_ANDROID_SYSTEM_LIBS "" CACHE STRING "" FORCE)
 # A shared library that leaves a symbol undefined fails to link, as the NDK's toolchain has it.
