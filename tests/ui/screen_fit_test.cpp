@@ -95,6 +95,18 @@ TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
             const platform::Rect r = W(centred)->CanvasRect();
             EXPECT_NEAR(r.x + r.w / 2, canvas.x / 2, 1.0f) << centred;
         }
+        // ... and stay together on their card at any height: the week header just over the
+        // grid, the month over both, the action just under the card.
+        const platform::Rect card = W("Challenge/Card")->CanvasRect();
+        const platform::Rect week = W("Challenge/Week/Week0")->CanvasRect();
+        const platform::Rect first = W("Challenge/Days/Day0")->CanvasRect();
+        const platform::Rect last = W("Challenge/Days/Day41")->CanvasRect();
+        EXPECT_NEAR(first.y - week.Bottom(), 15.0f, 1.0f);
+        EXPECT_LE(card.y, W("Challenge/Month")->CanvasRect().y);
+        EXPECT_GE(card.Bottom(), last.Bottom());
+        const float below = W("Challenge/ChallengeFree")->CanvasRect().y - card.Bottom();
+        EXPECT_GT(below, 0.0f);
+        EXPECT_LT(below, 100.0f);
     }
     scene->FitScreen(1080, 2400);
     ASSERT_EQ(Click("LevelMode"), "");
