@@ -8,8 +8,8 @@
 // and mean of the main thread's CPU time; the whole frame's median and p99 (the mean is the
 // benchmark's own time); the submission through the driver (with the swap); the triangles
 // rasterised, the draw calls, the 3D pass's scale (below 1 where a software renderer cannot
-// draw it at full size in time), and the process's peak memory while the screen was set up and
-// shown. A still screen is neither drawn nor swapped: `frame_cpu_med_ms` (the whole frame's CPU
+// draw it at full size in time), the share of the pass drawn afresh and of frames that drew the
+// sharp band afresh, and the process's peak memory while the screen was set up and shown. A still screen is neither drawn nor swapped: `frame_cpu_med_ms` (the whole frame's CPU
 // time, every thread of the process, the driver's included) is what it costs, and `drawn` the
 // share of frames that were drawn.
 #include <benchmark/benchmark.h>
@@ -253,6 +253,8 @@ void BM_WindowedScreen(benchmark::State& state) {
     const uint64_t skippedBefore = s.view->FramesSkipped();
     const platform::ParticleWidget* particles = s.scene->ui->canvasMgr->effects.Particles();
     int mostParticles = 0;
+    double redrawn = 0;
+    int bandsDrawn = 0;
     for (auto _ : state) {
         if (s.player) s.player->BeforeFrame(*s.scene);
         const auto t0 = Clock::now();
@@ -271,6 +273,10 @@ void BM_WindowedScreen(benchmark::State& state) {
         frames.push_back(Ms(Clock::now() - t0));
         frameCpu.push_back(ProcessCpuMs() - p0);
         if (particles) mostParticles = std::max(mostParticles, particles->LiveCount());
+        if (!s.view->LastSkipped()) {
+            redrawn += double(r.Stats().sceneRedrawn);
+            bandsDrawn += r.Stats().bandDrawn ? 1 : 0;
+        }
     }
     const double n = double(state.iterations());
     const auto& st = r.Stats();
@@ -296,6 +302,12 @@ void BM_WindowedScreen(benchmark::State& state) {
     // The 3D pass's scale as the screen left it (below 1 where a software renderer cannot draw
     // the pass at full size within its share of the frame).
     state.counters["render_scale"] = r.RenderScale();
+    // The 3D pass's pixels drawn afresh, as a share of all of them (a frame drawn again only
+    // where bodies changed counts its part), and the share of frames that drew the sharp band
+    // afresh rather than copying the kept one; both over the frames drawn.
+    const double drawnFrames = std::max(1.0, n - double(s.view->FramesSkipped() - skippedBefore));
+    state.counters["redrawn"] = redrawn / drawnFrames;
+    state.counters["band_drawn"] = double(bandsDrawn) / drawnFrames;
 }
 // A fixed count of frames: the arcade round runs on (60 frames are a second of play).
 BENCHMARK(BM_WindowedScreen)

@@ -101,7 +101,7 @@ struct Frustum {
 };
 }  // namespace
 
-void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
+void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame, ShadowFit* fit) {
     frame.instances.clear();
     for (const platform::Node* root : sources.worlds)
         if (root) platform::render::CollectInstances(*root, frame.instances);
@@ -152,22 +152,46 @@ void BuildSceneFrame(const WindowedSources& sources, SceneFrame& frame) {
         const glm::vec3 ld = glm::normalize(frame.lightDirection);
         const glm::vec3 up = std::abs(ld.y) > 0.99f ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
         const glm::vec3 across = glm::normalize(glm::cross(ld, up)), upward = glm::cross(across, ld);
-        float reach = 0.0f;
-        for (const platform::render::RenderInstance& in : frame.instances) {
-            if (!platform::render::CastsShadow(in.kind)) continue;
-            const glm::vec3 d = glm::vec3(in.world[3]) - centre;
-            // A body's half size: the unit box's kinds are scaled to their size, the others are
-            // meshes of about a unit either way (a double tile's half length).
+        // A body's half size: the unit box's kinds are scaled to their size, the others are
+        // meshes of about a unit either way (a double tile's half length).
+        auto sizeOf = [](const platform::render::RenderInstance& in) {
             using namespace platform::render;
             const bool body = in.kind == kMeshTileSingle || in.kind == kMeshTileDouble || in.kind == kMeshTileProp ||
                               in.kind == kMeshArcadeTile || in.kind == kMeshIngot;
-            const float size = (body ? 1.0f : 0.5f) *
-                               std::sqrt(std::max(glm::dot(glm::vec3(in.world[0]), glm::vec3(in.world[0])),
-                                                  glm::dot(glm::vec3(in.world[2]), glm::vec3(in.world[2]))));
-            reach = std::max(reach, std::max(std::abs(glm::dot(d, across)), std::abs(glm::dot(d, upward))) + size);
-        }
+            return (body ? 1.0f : 0.5f) * std::sqrt(std::max(glm::dot(glm::vec3(in.world[0]), glm::vec3(in.world[0])),
+                                                             glm::dot(glm::vec3(in.world[2]), glm::vec3(in.world[2]))));
+        };
+        // The casters' reach across the light from a centre, and along it.
+        auto reachFrom = [&](glm::vec3 c, float* along) {
+            float reach = 0.0f;
+            if (along) *along = 0.0f;
+            for (const platform::render::RenderInstance& in : frame.instances) {
+                if (!platform::render::CastsShadow(in.kind)) continue;
+                const glm::vec3 d = glm::vec3(in.world[3]) - c;
+                const float size = sizeOf(in);
+                reach = std::max(reach, std::max(std::abs(glm::dot(d, across)), std::abs(glm::dot(d, upward))) + size);
+                if (along) *along = std::max(*along, std::abs(glm::dot(d, ld)) + size);
+            }
+            return reach;
+        };
+        const float radius = glm::clamp(reachFrom(centre, nullptr) + 0.5f, 4.0f, 40.0f);
         frame.shadowCenter = centre;
-        frame.shadowRadius = glm::clamp(reach + 0.5f, 4.0f, 40.0f);
+        frame.shadowRadius = radius;
+        if (fit) {
+            // The light's box reaches 1.9 radii towards the light and 2 away from it.
+            constexpr float kLoosest = 1.2f, kAlong = 1.8f;
+            float along = 0.0f;
+            const bool keep = fit->radius > 0.0f && fit->lightDirection == ld && fit->radius <= kLoosest * radius &&
+                              reachFrom(fit->centre, &along) + 0.5f <= fit->radius && along <= kAlong * fit->radius;
+            if (keep) {
+                frame.shadowCenter = fit->centre;
+                frame.shadowRadius = fit->radius;
+            } else {
+                *fit = {centre, radius, ld};
+            }
+        }
+    } else if (fit) {
+        *fit = {};
     }
 }
 
@@ -220,7 +244,7 @@ void WindowedView::Prepare(const WindowedSources& sources) {
     BuildOverlay(sources, list_);
     sceneHidden_ = list_.CoversCanvas();
     if (sceneHidden_) frame_.instances.clear();
-    else BuildSceneFrame(sources, frame_);
+    else BuildSceneFrame(sources, frame_, &shadowFit_);
     repeats_ = renderer_->Repeats(sceneHidden_ ? nullptr : &frame_, list_);
 }
 

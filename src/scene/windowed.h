@@ -35,9 +35,18 @@ struct WindowedSources {
 // The scene's sources as they stand this frame (the pooled tiles and ingots included).
 WindowedSources SourcesOf(MainScene& scene);
 
+// The region the shadow map covers, as the last frame fitted it to the casters.
+struct ShadowFit {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;  // 0: none yet
+    glm::vec3 lightDirection{0.0f};
+};
+
 // Fills the frame's submissions from the sources; no GL, so headless tests and benchmarks can
-// measure it.
-void BuildSceneFrame(const WindowedSources& sources, platform::render::SceneFrame& frame);
+// measure it. With the last frame's fit, the shadow map keeps covering the same region while
+// every caster stays within it and it is not much larger than they need (a tile flying to the
+// bar then leaves the rest of the shadows, and of the picture, as they were); fit is updated.
+void BuildSceneFrame(const WindowedSources& sources, platform::render::SceneFrame& frame, ShadowFit* fit = nullptr);
 void BuildOverlay(const WindowedSources& sources, platform::render::DrawList& list);
 
 // The window, its renderer and the frame's buffers.
@@ -78,6 +87,7 @@ private:
     std::unique_ptr<platform::render::Window> window_;
     std::unique_ptr<platform::render::Renderer> renderer_;
     platform::render::SceneFrame frame_;
+    ShadowFit shadowFit_;
     platform::render::DrawList list_;
     uint64_t frames_ = 0, framesSkipped_ = 0;
     bool sceneHidden_ = false;

@@ -200,9 +200,9 @@ TEST_F(RenderGl, RepeatedFramesAreShownFromTheKeptCopy) {
     BuildDemoTable(frame, 40, 5);
     DrawList ui;
     ui.Text({0, 40, 1080, 100}, "40", 60, palette::kTextLight);
-    Render(frame, ui);
     const Image drawn = Render(frame, ui);
     EXPECT_FALSE(renderer_->Stats().sceneReused);
+    Render(frame, ui);
     const Image third = Render(frame, ui);
     if (!renderer_->Stats().sceneReused) GTEST_SKIP() << "frames are kept only on a software renderer";
     EXPECT_EQ(renderer_->Stats().sceneDrawCalls, 0);

@@ -60,7 +60,7 @@ TEST(RenderScale, OneSlowFrameAmongQuickOnesMovesNothing) {
 TEST(RenderScale, StepsBackUpOnlyAfterTheHoldAndOnlyWithRoomToSpare) {
     RenderScaleTuning t;
     RenderScaleController c(true, t);
-    Feed(c, 10.0 * t.budgetMs, t.samples);
+    Feed(c, 10.0 * t.budgetMs, 2);  // far over twice: down at once
     ASSERT_EQ(c.Scale(), t.floor);
     // The load is gone, but the hold after a step down keeps the scale a while.
     Feed(c, 0.1 * t.budgetMs, t.holdAfterDown - 1);
@@ -80,6 +80,29 @@ TEST(RenderScale, StepsBackUpOnlyAfterTheHoldAndOnlyWithRoomToSpare) {
     const double upRatio = std::pow((t.floor + t.step) / t.floor, 2.0);
     Feed(e, 1.02 * t.upShare * t.budgetMs / upRatio, 1000);
     EXPECT_EQ(e.Scale(), t.floor);
+}
+
+// Where most frames are drawn again only in part, measured frames are few: two far over the
+// budget in a row step down at once, one alone does not; frames drawn in part are no samples
+// but count towards the hold after a step down.
+TEST(RenderScale, RareMeasuredFramesFarOverTheBudgetStepDownAtOnce) {
+    RenderScaleTuning t;
+    RenderScaleController c(true, t);
+    c.AddFrame(4.5 * t.budgetMs);
+    for (int i = 0; i < 50; ++i) c.AddFrame(20.0 * t.budgetMs, false);
+    EXPECT_EQ(c.Scale(), 1.0f) << "one measured frame, and frames drawn in part";
+    c.AddFrame(1.5 * t.budgetMs);
+    c.AddFrame(4.5 * t.budgetMs);
+    EXPECT_EQ(c.Scale(), 1.0f) << "not twice in a row";
+    c.AddFrame(4.5 * t.budgetMs);
+    // Aimed at sqrt(0.9 / 4.5) = 0.45 of the size: the floor.
+    EXPECT_EQ(c.Scale(), t.floor);
+
+    // Quick frames drawn in part run the hold out; the step up waits for measured ones.
+    for (int i = 0; i < t.holdAfterDown; ++i) c.AddFrame(0.05 * t.budgetMs, false);
+    EXPECT_EQ(c.Scale(), t.floor);
+    Feed(c, 0.1 * t.budgetMs, t.samples);
+    EXPECT_EQ(c.Scale(), t.floor + t.step);
 }
 
 // A machine whose pass costs a fixed part plus a part that follows the pixels: the scale

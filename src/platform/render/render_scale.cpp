@@ -17,18 +17,23 @@ float RenderScaleController::OnGrid(float s) const {
     return std::floor(s / tuning_.step + 1e-4f) * tuning_.step;
 }
 
-void RenderScaleController::AddFrame(double passMs) {
+void RenderScaleController::AddFrame(double passMs, bool measured) {
     if (!enabled_) return;
     ++framesAtScale_;
     if (holdUp_ > 0) --holdUp_;
+    if (!measured) return;
     recent_.push_back(passMs);
     if (int(recent_.size()) > tuning_.samples) recent_.erase(recent_.begin());
-    if (int(recent_.size()) < tuning_.samples) return;
+    const size_t n = recent_.size();
+    const double farOver = tuning_.farOver * tuning_.budgetMs;
+    const bool twiceFarOver = n >= 2 && recent_[n - 1] > farOver && recent_[n - 2] > farOver;
+    if (int(n) < tuning_.samples && !twiceFarOver) return;
     // The median: one frame held up by something else (another process, a page fault) moves
-    // nothing.
+    // nothing; two far over the budget in a row go by the smaller.
     std::vector<double> sorted = recent_;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const double ms = sorted[sorted.size() / 2];
+    const double ms = twiceFarOver ? std::max(sorted[sorted.size() / 2], std::min(recent_[n - 1], recent_[n - 2]))
+                                   : sorted[sorted.size() / 2];
     float next = scale_;
     if (ms > tuning_.budgetMs && scale_ > tuning_.floor) {
         // The pass's cost follows its pixels, the square of the scale: aim a little under the

@@ -16,6 +16,10 @@ struct RenderScaleTuning {
     int samples = 5;           // drawn frames looked at for each decision (their median)
     double upShare = 0.7;      // a step up must promise a pass within this share of the budget
     int holdAfterDown = 120;   // drawn frames after a step down before a step up is tried
+    // Two measured frames in a row over this many budgets step down at once: where most frames
+    // are drawn again only in part, a measured (whole) one is rare, and waiting for `samples`
+    // of them would hold a scale far too large for seconds.
+    double farOver = 2.0;
 };
 
 class RenderScaleController {
@@ -26,8 +30,9 @@ public:
     bool Enabled() const { return enabled_; }
     float Scale() const { return scale_; }
     // The pass's time of a frame drawn at Scale(). Frames shown from a kept copy cost nothing
-    // to draw and say nothing about the pass: leave them out.
-    void AddFrame(double passMs);
+    // to draw and say nothing about the pass: leave them out. A frame drawn again only in part
+    // (measured false) says nothing of it either, but counts towards the hold after a step down.
+    void AddFrame(double passMs, bool measured = true);
     // Drawn frames since the scale last changed.
     int FramesAtScale() const { return framesAtScale_; }
 

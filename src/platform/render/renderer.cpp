@@ -89,6 +89,7 @@ float Renderer::RenderScale() const {
 void Renderer::EnsureSceneTarget(int w, int h) {
     if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
     ColourAndDepthTarget(sceneFbo_, sceneColor_, sceneDepth_, 0, w, h);
+    scene_->ForgetTarget();
     sceneW_ = w;
     sceneH_ = h;
 }
@@ -100,6 +101,8 @@ void Renderer::EnsureTarget(int w, int h) {
         glGenRenderbuffers(1, &resolveColor_);
     }
     ColourAndDepthTarget(fbo_, color_, depth_, samples_, w, h);
+    scene_->ForgetTarget();
+    bandHeld_ = false;
     if (samples_ > 0) {
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -121,6 +124,12 @@ bool Renderer::Repeats(const SceneFrame* scene, const DrawList& overlay) {
     if (overlay.Commands() != last_.overlay) return false;
     // Last: preparing the 3D frame is the costly part, and a Draw that follows uses it.
     return !scene || scene_->SameAsLast(*scene, LetterboxCanvas(w, h, overlay.canvasSize));
+}
+
+void Renderer::Invalidate() {
+    shown_ = false;
+    scene_->Forget();
+    bandHeld_ = false;
 }
 
 void Renderer::BeginFrame() {
@@ -162,7 +171,8 @@ void Renderer::DrawScene(const SceneFrame& frame) {
     // The pass's cost is the wall time from its first call until the driver has finished it: a
     // software renderer rasterises on the CPU when the frame is flushed, so the calls alone say
     // little. The wait costs a synchronous driver nothing; it is made only while the scale
-    // follows the cost, and a frame drawn at full size because it is still says nothing of it.
+    // follows the cost, and a frame drawn at full size because it is still says nothing of it,
+    // nor one drawn again only in part (the next whole one would pay for a scale chosen by it).
     const bool timed = scaleControl_.Enabled() && fixedScale_ <= 0.0f && !sharpen && !atRest_;
     const auto t0 = std::chrono::steady_clock::now();
     GLuint drawn = fbo_;
@@ -175,19 +185,25 @@ void Renderer::DrawScene(const SceneFrame& frame) {
         drawn = sceneFbo_;
     }
     scene_->SetShownScale(scale);
+    const int oneOff = scene_->OneOffWork();
     scene_->Draw(frame, at, drawn);
+    stats_.sceneRedrawn = scene_->LastRedrawnShare();
     if (composeInWindow_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(at.x, at.y, at.x + at.w, at.y + at.h, canvas_.x, canvas_.y, canvas_.x + canvas_.w,
                           canvas_.y + canvas_.h, GL_COLOR_BUFFER_BIT, scale < 1.0f ? GL_LINEAR : GL_NEAREST);
-        // The band is part of the pass's cost: the scale pays for it.
+        // The band is part of the pass's cost: the scale pays for it. A pass drawn at full size
+        // draws over the band's picture in the frame's target.
         if (scale < 1.0f) DrawSharpBand(frame);
+        else bandHeld_ = false;
     }
     if (timed) {
         glFinish();
+        // A frame that built a program or uploaded the faces paid once what no other frame will.
         if (!scene_->LastReused())
-            scaleControl_.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            scaleControl_.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                                   scene_->LastDrawnWhole() && scene_->OneOffWork() == oneOff);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, OverlayFramebuffer());
     stats_.sceneDrawCalls += scene_->LastDrawCalls();
@@ -201,9 +217,13 @@ void Renderer::DrawScene(const SceneFrame& frame) {
 }
 
 // The band drawn again at full size into the frame's own target, then copied over the stretched
-// pass in the window: the slot bar's tiles and dividers stay crisp while the table moves.
+// pass in the window: the slot bar's tiles and dividers stay crisp while the table moves. The
+// target keeps the band's picture: while the pass changed nothing in the band (the bar and its
+// tiles at rest, a tile flying over the heap), the kept one is copied again.
 void Renderer::DrawSharpBand(const SceneFrame& frame) {
     const glm::vec4 b = frame.sharpBand;
+    const bool held = bandHeld_;
+    bandHeld_ = false;
     if (b.z <= 0.0f || b.w <= 0.0f || canvasSize_.x <= 0.0f || canvasSize_.y <= 0.0f) return;
     const float sx = float(canvas_.w) / canvasSize_.x, sy = float(canvas_.h) / canvasSize_.y;
     // Canvas rows run down, the window's up.
@@ -216,11 +236,24 @@ void Renderer::DrawSharpBand(const SceneFrame& frame) {
     y1 = std::min(y1, canvas_.y + canvas_.h);
     if (x1 <= x0 || y1 <= y0) return;
     const Viewport band{x0, y0, x1 - x0, y1 - y0};
-    scene_->DrawBand(frame, canvas_, fbo_, band);
+    // The band as a share of the canvas, as the pass reports what it changed.
+    const ScreenRect share{float(x0 - canvas_.x) / float(canvas_.w), float(y0 - canvas_.y) / float(canvas_.h),
+                           float(x1 - canvas_.x) / float(canvas_.w), float(y1 - canvas_.y) / float(canvas_.h)};
+    const bool same = held && band.x == bandAt_.x && band.y == bandAt_.y && band.w == bandAt_.w &&
+                      band.h == bandAt_.h && canvas_.x == bandCanvas_.x && canvas_.y == bandCanvas_.y &&
+                      canvas_.w == bandCanvas_.w && canvas_.h == bandCanvas_.h && !scene_->LastDrawnWhole() &&
+                      !scene_->LastChanged().Overlaps(share);
+    if (!same) {
+        scene_->DrawBand(frame, canvas_, fbo_, band);
+        stats_.sceneDrawCalls += scene_->LastBandDrawCalls();
+        stats_.bandDrawn = true;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    stats_.sceneDrawCalls += scene_->LastBandDrawCalls();
+    bandHeld_ = true;
+    bandAt_ = band;
+    bandCanvas_ = canvas_;
 }
 
 void Renderer::DrawOverlay(const DrawList& list) {

@@ -22,6 +22,8 @@ struct FrameStats {
     long long triangles = 0;   // rasterised by the 3D pass, shadow pass included
     int textAtlasResets = 0;   // since start: the glyph atlas filled up and began again
     bool sceneReused = false;  // the 3D pass showed its kept copy of the frame before
+    float sceneRedrawn = 0.0f; // the share of the 3D pass's pixels drawn afresh (1 all, 0 none)
+    bool bandDrawn = false;    // the sharp band was drawn afresh, not copied from the kept one
     float renderScale = 1.0f;  // the 3D pass's size as a share of the canvas's
     int DrawCalls() const { return sceneDrawCalls + overlayDrawCalls; }
 };
@@ -46,8 +48,9 @@ public:
     // window keeps showing the last one. Never while the 3D pass waits to be drawn sharp again,
     // a picture is to be kept, or the window or canvas changed size.
     bool Repeats(const SceneFrame* scene, const DrawList& overlay);
-    // The next frame is drawn whatever it shows (the window's picture was lost or damaged).
-    void Invalidate() { shown_ = false; }
+    // The next frame is drawn whatever it shows, all of it afresh (the window's picture was lost
+    // or damaged).
+    void Invalidate();
 
     void BeginFrame();
     void DrawScene(const SceneFrame& frame);
@@ -104,6 +107,10 @@ private:
     float fixedScale_ = 0.0f;
     bool keepPicture_ = false, pictureKept_ = false;
     static constexpr int kSharpenAfterFrames = 30;  // half a second of a still picture
+    // The frame's target holds the sharp band's picture of the last frame, at bandAt_ of
+    // bandCanvas_, drawn over by nothing since.
+    bool bandHeld_ = false;
+    Viewport bandAt_, bandCanvas_;
     int stillFrames_ = 0;  // frames in a row shown from the 3D pass's kept copy
     bool atRest_ = false;  // the still picture is shown at full size
     Image kept_;

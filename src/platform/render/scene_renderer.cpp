@@ -72,6 +72,7 @@ bool CastsShadow(int kind) { return LookOf(kind).castsShadow; }
 Shader& SceneRenderer::LitFor(int material) {
     std::unique_ptr<Shader>& p = lit_[size_t(material)];
     if (!p) {
+        ++oneOffWork_;
         auto built = std::make_unique<Shader>();
         const std::string defines = std::string("#define CPU_RASTER ") + (cpuRasterised_ ? "1" : "0") +
                                     "\n#define MATERIAL " + std::to_string(material) +
@@ -159,6 +160,14 @@ SceneRenderer::SceneRenderer(std::string faceFont, bool cpuRasterised)
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    std::array<glm::vec3, kMeshKindCount> halfOf{};
+    std::array<bool, kMeshKindCount> casts{};
+    for (int k = 1; k < kMeshKindCount; ++k) {
+        halfOf[size_t(k)] = meshes_[LookOf(k).mesh][kFull].half;
+        casts[size_t(k)] = LookOf(k).castsShadow;
+    }
+    damage_ = std::make_unique<SceneDamage>(halfOf, casts);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -233,6 +242,7 @@ void SceneRenderer::EnsureFaces() {
         atlasInfo_.coverage.assign(1, 0);
     }
     ++facesShown_;
+    ++oneOffWork_;
     glBindTexture(GL_TEXTURE_2D, faceTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasInfo_.width, atlasInfo_.height, 0, GL_RED,
@@ -412,17 +422,51 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     prepared_.reset();
     ApplyShownScale();
     const glm::mat4& lightViewProj = plan.lightViewProj;
-    const bool sameAsLast = keepFrames_ && haveLast_ && params_ == lastParams_ && upload_ == lastUpload_;
-    const bool reuse = sameAsLast && keptFilled_;
+    const bool sameView = haveLast_ && params_ == lastParams_;
+    const bool sameAsLast = keepFrames_ && sameView && upload_ == lastUpload_;
+    // The target still shows the last frame, drawn with this camera, light and viewport.
+    const bool holds = keepFrames_ && sameView && holding_ && heldTarget_ == target && heldVp_.x == vp.x &&
+                       heldVp_.y == vp.y && heldVp_.w == vp.w && heldVp_.h == vp.h;
+    // What changed since the frame drawn last: its bodies' part of the picture, and their shadows'.
+    SceneDamage::Change change;
+    if (keepFrames_) {
+        const float texel = 2.0f * frame.shadowRadius / float(shadowSize_);
+        change = damage_->Update(frame.instances, plan.viewProj, plan.lightDir, frame.outlineWidth, 3.0f * texel);
+    }
+    heldTarget_ = target;
+    heldVp_ = vp;
+    holding_ = true;
+    lastWhole_ = false;
+    lastChanged_ = {};
+    redrawnShare_ = 0.0f;
+    const bool reuse = sameAsLast && (keptFilled_ || holds);
     lastReused_ = reuse;
     if (reuse) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!holds) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (!keptFilled_) {
+            KeepFrame(vp, target);  // the second frame alike in a row is kept, for the frames after it
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, target);
+        keepNext_ = false;
         return;
     }
     keptFilled_ = false;
+    // A few bodies changed (a tile flying to the bar over a settled heap): only their part of
+    // the picture is drawn again. Where most of it changed, all of it is.
+    Viewport clip;
+    bool part = holds && !change.whole && !change.rect.Empty();
+    if (part) {
+        const int x0 = std::max(vp.x, vp.x + int(std::floor(change.rect.x0 * float(vp.w))) - 1);
+        const int y0 = std::max(vp.y, vp.y + int(std::floor(change.rect.y0 * float(vp.h))) - 1);
+        const int x1 = std::min(vp.x + vp.w, vp.x + int(std::ceil(change.rect.x1 * float(vp.w))) + 1);
+        const int y1 = std::min(vp.y + vp.h, vp.y + int(std::ceil(change.rect.y1 * float(vp.h))) + 1);
+        clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        constexpr double kMostShare = 0.6;
+        part = double(clip.w) * double(clip.h) <= kMostShare * double(vp.w) * double(vp.h);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -452,15 +496,55 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
 
     if (!shadowKept) DrawShadowMap(lightViewProj);
 
-    DrawLit(frame, plan, vp, target, vp);
-
-    // The second frame alike in a row is kept, for the frames after it (or this one, when asked).
-    if (sameAsLast || keepNext_) KeepFrame(vp, target);
-    keepNext_ = false;
     lastParams_.swap(params_);
     lastUpload_.swap(upload_);
     haveLast_ = keepFrames_;
     drawnOnce_ = true;
+    if (part) {
+        lastChanged_ = {float(clip.x - vp.x) / float(vp.w), float(clip.y - vp.y) / float(vp.h),
+                        float(clip.x + clip.w - vp.x) / float(vp.w), float(clip.y + clip.h - vp.y) / float(vp.h)};
+        redrawnShare_ = float(double(clip.w) * double(clip.h) / (double(vp.w) * double(vp.h)));
+        DrawPart(frame, vp, target, clip);
+    } else {
+        lastWhole_ = true;
+        redrawnShare_ = 1.0f;
+        DrawLit(frame, plan, vp, target, vp);
+    }
+
+    // The second frame alike in a row is kept, for the frames after it (or this one, when asked).
+    if (sameAsLast || keepNext_) KeepFrame(vp, target);
+    keepNext_ = false;
+}
+
+void SceneRenderer::Forget() {
+    holding_ = false;
+    keptFilled_ = false;
+    haveLast_ = false;
+    shadowFilled_ = false;
+    damage_->Forget();
+}
+
+void SceneRenderer::DrawPart(const SceneFrame& frame, const Viewport& vp, GLuint target, const Viewport& clip) {
+    const ScreenRect within{float(clip.x - vp.x) / float(vp.w), float(clip.y - vp.y) / float(vp.h),
+                            float(clip.x + clip.w - vp.x) / float(vp.w), float(clip.y + clip.h - vp.y) / float(vp.h)};
+    const glm::mat4 viewProj = frame.projection * frame.view;
+    part_.clear();
+    for (const RenderInstance& in : frame.instances) {
+        if (in.kind <= kMeshNone || in.kind >= kMeshKindCount) continue;
+        ScreenRect at;
+        if (!ScreenRectOf(in.world, meshes_[LookOf(in.kind).mesh][kFull].half, frame.outlineWidth, viewProj, at) ||
+            at.Overlaps(within))
+            part_.push_back(in);
+    }
+    // The shadow pass's counts stay with this frame's.
+    const int calls = drawCalls_;
+    const long long triangles = triangles_;
+    const Plan plan = Prepare(frame, vp, part_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+    DrawLit(frame, plan, vp, target, clip);
+    drawCalls_ += calls;
+    triangles_ += triangles;
 }
 
 void SceneRenderer::DrawLit(const SceneFrame& frame, const Plan& plan, const Viewport& vp, GLuint target,

@@ -1,7 +1,8 @@
 // The 3D pass: a shadow map, then one instanced draw per body kind, then the outline shells of
 // outlined bodies. The shadow map is kept while its casters and the light stay put, and on a
-// software renderer a frame that repeats is shown from a kept copy. Needs a current GL context;
-// owned by Renderer.
+// software renderer a frame that repeats is shown from a kept copy, and one where a few bodies
+// changed is drawn again only where they and their shadows were and are. Needs a current GL
+// context; owned by Renderer.
 #pragma once
 #include <array>
 #include <future>
@@ -12,6 +13,7 @@
 
 #include "platform/render/face_atlas.h"
 #include "platform/render/gl.h"
+#include "platform/render/scene_damage.h"
 #include "platform/render/scene_list.h"
 #include "platform/render/shader.h"
 #include "platform/render/tile_mesh.h"
@@ -53,6 +55,21 @@ public:
     void KeepNextFrame() { keepNext_ = keepFrames_; }
     // Whether the last Draw showed the kept copy (no draw calls, no triangles).
     bool LastReused() const { return lastReused_; }
+    // Whether the last Draw drew the whole picture afresh (not a kept copy, not a part of it):
+    // only such a frame says what the pass costs, and all of it may differ from the one before.
+    bool LastDrawnWhole() const { return lastWhole_; }
+    // Otherwise the part of the picture that may differ from the frame drawn before, as a share
+    // of the viewport (empty: none).
+    const ScreenRect& LastChanged() const { return lastChanged_; }
+    // The share of the viewport's pixels the last Draw drew (1 whole, 0 none).
+    float LastRedrawnShare() const { return redrawnShare_; }
+    // Counts work done once (a program built, the faces uploaded): a Draw that did some took
+    // longer than its like will.
+    int OneOffWork() const { return oneOffWork_; }
+    // A target the pass drew into was made anew or drawn over: the next Draw draws it whole.
+    void ForgetTarget() { holding_ = false; }
+    // The next Draw draws everything afresh: the shadow map, the whole picture, nothing kept.
+    void Forget();
     int LastDrawCalls() const { return drawCalls_; }
     int LastBandDrawCalls() const { return bandDrawCalls_; }
     // Triangles rasterised by the last Draw, shadow pass included.
@@ -91,6 +108,9 @@ private:
     void ApplyShownScale();
     void KeepFrame(const Viewport& vp, GLuint target);
     void DrawShadowMap(const glm::mat4& lightViewProj);
+    // Draws again only the part of the held picture in clip (target pixels): the bodies that may
+    // show there, the full frame's shadow map.
+    void DrawPart(const SceneFrame& frame, const Viewport& vp, GLuint target, const Viewport& clip);
     // The lit pass of a prepared frame (its instances uploaded), cleared and drawn within clip.
     void DrawLit(const SceneFrame& frame, const Plan& plan, const Viewport& vp, GLuint target, const Viewport& clip);
 
@@ -127,6 +147,16 @@ private:
     // The frame before: its camera, light and look, and its instance records.
     std::vector<float> params_, lastParams_, lastUpload_;
     bool haveLast_ = false, drawnOnce_ = false, keepFrames_ = false, lastReused_ = false, keepNext_ = false;
+    bool lastWhole_ = true;
+    int oneOffWork_ = 0;
+    // The target and viewport that hold the last Draw's picture, untouched since.
+    GLuint heldTarget_ = 0;
+    Viewport heldVp_;
+    bool holding_ = false;
+    std::unique_ptr<SceneDamage> damage_;
+    ScreenRect lastChanged_;
+    float redrawnShare_ = 1.0f;
+    std::vector<RenderInstance> part_;  // the bodies of a part drawn again
     int facesShown_ = 0;  // bumped when the tile faces arrive
     GLuint keptFbo_ = 0, keptColor_ = 0;  // the kept copy of a repeated frame
     int keptW_ = 0, keptH_ = 0;
