@@ -113,7 +113,8 @@ bool SceneDamage::AddBody(const Record& r, const glm::mat4& viewProj, glm::vec3 
 }
 
 SceneDamage::Change SceneDamage::Update(const std::vector<RenderInstance>& instances, const glm::mat4& viewProj,
-                                        glm::vec3 lightDir, float pad, float shadowPad) {
+                                        const glm::mat4& lightViewProj, glm::vec3 lightDir, float pad,
+                                        float shadowPad) {
     now_.clear();
     now_.reserve(instances.size());
     for (const RenderInstance& in : instances)
@@ -128,11 +129,17 @@ SceneDamage::Change SceneDamage::Update(const std::vector<RenderInstance>& insta
             const glm::vec3 ld = glm::normalize(lightDir);
             const float lowest = std::min(Lowest(last_), Lowest(now_));
             change.whole = false;
-            for (const Record& r : changed_)
+            for (const Record& r : changed_) {
                 if (!AddBody(r, viewProj, ld, lowest, pad, shadowPad, change.rect)) {
                     change.whole = true;
                     break;
                 }
+                const int kind = int(r[0]);
+                ScreenRect s;
+                if (casts_[size_t(kind)] &&
+                    ScreenRectOf(WorldOf(r), halfOf_[size_t(kind)], shadowPad, lightViewProj, s))
+                    change.casters.Add(s);
+            }
         }
     }
     last_.swap(now_);

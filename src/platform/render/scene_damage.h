@@ -34,13 +34,14 @@ public:
     struct Change {
         bool whole = true;  // anything may differ (the first frame, too many changes, ...)
         ScreenRect rect;    // else: only this part, empty when nothing changed
+        ScreenRect casters; // and this part of the shadow map (the changed casters, seen from the light)
         int bodies = 0;     // records that differ (either frame's)
     };
-    // This frame's bodies against the last call's. viewProj and lightDir must be the last
-    // call's (the caller compares them); pad holds the outline's width and shadowPad the
-    // shadow filter's reach, in world units.
-    Change Update(const std::vector<RenderInstance>& instances, const glm::mat4& viewProj, glm::vec3 lightDir,
-                  float pad, float shadowPad);
+    // This frame's bodies against the last call's. viewProj, lightViewProj and lightDir must be
+    // the last call's (the caller compares them); pad holds the outline's width and shadowPad
+    // the shadow filter's reach, in world units.
+    Change Update(const std::vector<RenderInstance>& instances, const glm::mat4& viewProj,
+                  const glm::mat4& lightViewProj, glm::vec3 lightDir, float pad, float shadowPad);
     // The next Update has nothing to compare with.
     void Forget() { have_ = false; }
 

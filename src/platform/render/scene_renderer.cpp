@@ -282,9 +282,13 @@ void SceneRenderer::DrawBatch(const GpuMesh& m, size_t first, size_t count) {
     triangles_ += (long long)(m.indexCount / 3) * (long long)count;
 }
 
-void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
+void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj, const Viewport* clip) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x, clip->y, clip->w, clip->h);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
     glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -305,6 +309,7 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
         if (light.count) DrawBatch(MeshOf(k, kCaster), firstOf_[BatchOf(k, kLight)], light.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 SceneRenderer::Plan SceneRenderer::Prepare(const SceneFrame& frame, const Viewport& vp,
@@ -431,7 +436,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     SceneDamage::Change change;
     if (keepFrames_) {
         const float texel = 2.0f * frame.shadowRadius / float(shadowSize_);
-        change = damage_->Update(frame.instances, plan.viewProj, plan.lightDir, frame.outlineWidth, 3.0f * texel);
+        change = damage_->Update(frame.instances, plan.viewProj, plan.lightViewProj, plan.lightDir, frame.outlineWidth,
+                                 3.0f * texel);
     }
     heldTarget_ = target;
     heldVp_ = vp;
@@ -491,10 +497,27 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
         }
     }
     const bool shadowKept = shadowFilled_ && casters_ == lastCasters_;
+    // The map holds the last frame's casters from this light: only the changed ones' texels are
+    // drawn again (a rasterised texel depends on nothing outside it).
+    const bool sameLight = shadowFilled_ && lastCasters_.size() >= 16 &&
+                           std::equal(casters_.begin(), casters_.begin() + 16, lastCasters_.begin());
     lastCasters_.swap(casters_);
     shadowFilled_ = true;
 
-    if (!shadowKept) DrawShadowMap(lightViewProj);
+    if (!shadowKept) {
+        const ScreenRect& c = change.casters;
+        Viewport texels;
+        bool inPart = keepFrames_ && sameLight && !change.whole && !c.Empty();
+        if (inPart) {
+            const float n = float(shadowSize_);
+            const int x0 = std::max(0, int(std::floor(c.x0 * n)) - 1), y0 = std::max(0, int(std::floor(c.y0 * n)) - 1);
+            const int x1 = std::min(shadowSize_, int(std::ceil(c.x1 * n)) + 1);
+            const int y1 = std::min(shadowSize_, int(std::ceil(c.y1 * n)) + 1);
+            texels = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            inPart = texels.w * texels.h <= shadowSize_ * shadowSize_ / 2;
+        }
+        DrawShadowMap(lightViewProj, inPart ? &texels : nullptr);
+    }
 
     lastParams_.swap(params_);
     lastUpload_.swap(upload_);

@@ -107,7 +107,8 @@ private:
     void EnsureFaces();
     void ApplyShownScale();
     void KeepFrame(const Viewport& vp, GLuint target);
-    void DrawShadowMap(const glm::mat4& lightViewProj);
+    // Draws the casters into the shadow map, only within clip (its texels) when given.
+    void DrawShadowMap(const glm::mat4& lightViewProj, const Viewport* clip = nullptr);
     // Draws again only the part of the held picture in clip (target pixels): the bodies that may
     // show there, the full frame's shadow map.
     void DrawPart(const SceneFrame& frame, const Viewport& vp, GLuint target, const Viewport& clip);
