@@ -15,12 +15,26 @@ platform::Node* Child(platform::Node& parent, const std::string& name, const glm
     return n;
 }
 
+// The machine is seen face on under a light over the player's shoulder, so its upright wood
+// and velvet catch little of it: their tints lift them, and the gold a little more.
+glm::vec4 LookTint(int kind) {
+    namespace render = platform::render;
+    switch (kind) {
+        case render::kMeshCabinet: return {1.3f, 1.22f, 1.15f, 1.0f};
+        case render::kMeshFloor: return {1.55f, 1.25f, 1.3f, 1.0f};
+        case render::kMeshArcadeTray: return {1.15f, 1.12f, 1.05f, 1.0f};
+        case render::kMeshIngot: return {1.12f, 1.08f, 1.0f, 1.0f};
+        default: return glm::vec4(1.0f);
+    }
+}
+
 // A unit-box mesh kind is drawn scaled by its node, so the look sits on its own child.
 platform::Node* AddLook(platform::Node& node, int kind, const glm::vec3& center, const glm::vec3& half) {
     platform::Node* look = node.CreateChild(node.name + "Look");
     look->localPosition = center;
     look->localScale = half * 2.0f;
     look->meshKind = kind;
+    look->color = LookTint(kind);
     return look;
 }
 
@@ -132,5 +146,6 @@ void ArcadeMgr::BuildMachine(platform::Node& parent) {
     goldPrefab = Child(*root_, "Goldingot", glm::vec3(0.0f));
     goldPrefab->tag = ARCADE_GOLD_TAG;
     goldPrefab->meshKind = render::kMeshIngot;
+    goldPrefab->color = LookTint(render::kMeshIngot);
     goldPrefab->SetActive(false);
 }
