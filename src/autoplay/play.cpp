@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "autoplay/heap_split.h"
 #include "autoplay/screen.h"
 #include "platform/store/prefs.h"
 #include "scene/main_scene.h"
@@ -165,6 +166,7 @@ private:
         boughtAt.fill(std::numeric_limits<int>::max());
         for (;;) {
             const Json st = State();
+            JudgeSplit(st);
             Screen s = ReadScreen(st);
             s.dealKinds = dealKinds_;
             if (result_.clock == 0 && s.state == "GAME") result_.clock = s.timer;
@@ -237,6 +239,7 @@ private:
                     return;
                 }
                 if (!a["picked"].is_null()) ++result_.taps;
+                lastMove_ = "tap";
                 Step(ThinkSeconds(job_.skill, rng_));
             } else if (move.kind == Move::PROP) {
                 const size_t p = static_cast<size_t>(move.prop - 1);
@@ -245,6 +248,7 @@ private:
                     if (!result_.fault.empty()) return;
                 }
                 if (result_.videos > videos) boughtAt[p] = s.tilesLeft;
+                if (move.prop == 1) lastMove_ = "auto-match";
                 Step(1.0);  // the prop's effect lands
             } else {
                 Step(0.3);
@@ -299,6 +303,22 @@ private:
         }
     }
 
+    // Whether the tiles in play still split into melds, judged whenever their number changes;
+    // once they do not, no meld taken later can mend it.
+    void JudgeSplit(const Json& st) {
+        if (result_.splitLostAt >= 0 || !st.contains("tiles") || st["tiles"].size() == judgedTiles_) return;
+        judgedTiles_ = st["tiles"].size();
+        std::vector<TILE_TYPE> faces;
+        for (const auto& t : st["tiles"])
+            if (auto f = TileTypeFromName(t.value("face", ""))) faces.push_back(*f);
+        if (SplitsIntoMelds(faces, Rules())) return;
+        result_.splitLostAt = result_.taps;
+        result_.splitLostBy = lastMove_;
+        if (std::getenv("QUORBEL_BOT_TRACE"))
+            std::fprintf(stderr, "run %d: the tiles in play stopped splitting into melds at tap %d (%s)\n", job_.run,
+                         result_.taps, lastMove_.c_str());
+    }
+
     // The result popup shows its loss page.
     bool LossShown() {
         const Json ui = Ask({{"cmd", "ui"}});
@@ -322,6 +342,8 @@ private:
     PlayResult result_;
     Group_Rules rules_;
     bool rulesLoaded_ = false;
+    size_t judgedTiles_ = 0;
+    std::string lastMove_ = "tap";
     std::vector<MATCH_TYPE> dealKinds_ = Screen().dealKinds;
 };
 

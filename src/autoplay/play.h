@@ -34,7 +34,13 @@ struct PlayResult {
     int taps = 0;            // tiles tapped or swaps dragged
     std::array<int, 4> props{};
     int revives = 0;
-    int videos = 0;          // rewarded videos watched: props bought and revives
+    int videos = 0;          // rewarded videos watched: props bought, slots and revives
+    int slotsBought = 0;     // the seventh and eighth slot, by video
+    // When the tiles in play stopped splitting into melds, the deal was lost whatever came
+    // after: the taps made by then (-1 while they split) and what took the meld that did it
+    // ("tap" or "auto-match"). Judged from every face in play, hidden ones too; no bot sees it.
+    int splitLostAt = -1;
+    std::string splitLostBy;
     int frames = 0;          // frames the whole session ran
     int collected = 0;       // arcade: ingots in the tray when the round ended
     int target = 0;          // arcade: the ingots the round needed

@@ -43,7 +43,8 @@ const char* KindName(PlayKind k) {
 std::string ResultToLine(const PlayResult& r) {
     Json j = {{"won", r.won},       {"cause", r.cause}, {"fault", r.fault},     {"time_left", r.timeLeft},
               {"clock", r.clock}, {"game_s", r.gameSeconds}, {"taps", r.taps}, {"props", r.props}, {"revives", r.revives},
-              {"videos", r.videos}, {"frames", r.frames}, {"collected", r.collected}, {"target", r.target}};
+              {"videos", r.videos}, {"slots_bought", r.slotsBought}, {"frames", r.frames}, {"collected", r.collected},
+              {"target", r.target}, {"split_lost_at", r.splitLostAt}, {"split_lost_by", r.splitLostBy}};
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -62,6 +63,9 @@ bool ResultFromLine(const std::string& line, PlayResult& out) {
             for (size_t i = 0; i < 4; ++i) out.props[i] = j["props"][i].get<int>();
         out.revives = j.value("revives", 0);
         out.videos = j.value("videos", 0);
+        out.slotsBought = j.value("slots_bought", 0);
+        out.splitLostAt = j.value("split_lost_at", -1);
+        out.splitLostBy = j.value("split_lost_by", "");
         out.frames = j.value("frames", 0);
         out.collected = j.value("collected", 0);
         out.target = j.value("target", 0);
@@ -88,7 +92,8 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         const PlayJob& first = plays[i].job;
         int cleared = 0, fullBar = 0, noMatch = 0, timeOut = 0, faulty = 0, revives = 0, videos = 0, videosCleared = 0;
         std::array<int, 4> props{};
-        std::vector<double> timeLeft, timeShare, taps, clocks, ingots;
+        std::vector<double> timeLeft, timeShare, taps, clocks, ingots, splitLostAt;
+        int splitByTap = 0, splitByAutoMatch = 0, slotsBought = 0;
         int target = 0;
         Json runs = Json::array(), lossReplays = Json::array();
         for (size_t k = i; k < end; ++k) {
@@ -111,6 +116,11 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
                 ++fullBar;
             }
             taps.push_back(r.taps);
+            if (r.fault.empty() && !r.won && r.splitLostAt >= 0) {
+                splitLostAt.push_back(r.splitLostAt);
+                (r.splitLostBy == "auto-match" ? splitByAutoMatch : splitByTap) += 1;
+            }
+            slotsBought += r.slotsBought;
             if (first.kind == PlayKind::ARCADE && r.fault.empty()) {
                 ingots.push_back(r.collected);
                 target = std::max(target, r.target);
@@ -121,7 +131,8 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
             if (r.clock > 0) clocks.push_back(r.clock);
             runs.push_back({{"run", plays[k].job.run}, {"seed", plays[k].job.Seed()}, {"won", r.won}, {"cause", r.cause},
                             {"time_left", Round1(r.timeLeft)}, {"taps", r.taps}, {"props", r.props},
-                            {"revives", r.revives}, {"videos", r.videos}, {"fault", r.fault},
+                            {"revives", r.revives}, {"videos", r.videos}, {"slots_bought", r.slotsBought},
+                            {"split_lost_at", r.splitLostAt >= 0 ? Json(r.splitLostAt) : Json()}, {"fault", r.fault},
                             {"replay", plays[k].replay}});
             if (first.kind == PlayKind::ARCADE) {
                 runs.back()["collected"] = r.collected;
@@ -155,7 +166,13 @@ Json BuildReport(std::vector<PlayRecord> plays, const std::string& command) {
         d["videos"] = {{"total", videos},
                        {"per_cleared_deal", cleared ? Json(Round1(static_cast<double>(videosCleared) / cleared)) : Json()},
                        {"per_clear_all_plays", cleared ? Json(Round1(static_cast<double>(videos) / cleared)) : Json()}};
+        d["slots_bought"] = slotsBought;
         d["losses"] = {{"full_bar", fullBar}, {"no_match", noMatch}, {"time_out", timeOut}};
+        // Lost deals whose tiles had stopped splitting into melds (lost from then on, whatever
+        // the player did), the taps made by then, and the meld that did it: one tapped into the
+        // bar or one the auto-match took.
+        d["split_lost"] = {{"losses", static_cast<int>(splitLostAt.size())}, {"at_tap", Spread(splitLostAt)},
+                           {"by_tap", splitByTap}, {"by_auto_match", splitByAutoMatch}};
         d["faults"] = faulty;
         d["loss_replays"] = lossReplays;  // the first lost plays, recorded beside the report
         d["plays"] = runs;
