@@ -25,7 +25,7 @@ constexpr double kHangSeconds = 60.0;
 constexpr int kMaxRevives = 3;
 // How long a player looks at tiles none of which can be picked before redealing them.
 constexpr double kUnreachableSeconds = 3.0;
-// Props bought by video in one deal, at most: past this the player gives the deal up.
+// Videos watched in one deal, at most: past this the player gives the deal up.
 constexpr int kMaxVideos = 200;
 
 // The popups that can greet the menu, and the button that closes each.
@@ -162,6 +162,7 @@ private:
         // A prop is bought again only once a meld has left the table since it was last bought:
         // an auto-match that found nothing, or a redeal after redeal, is not paid for twice.
         double unreachableSince = -1;
+        int tilesAtRevive = std::numeric_limits<int>::max();
         std::array<int, 4> boughtAt;
         boughtAt.fill(std::numeric_limits<int>::max());
         for (;;) {
@@ -191,10 +192,14 @@ private:
             if (s.state == "SELECTED" && s.HasPopup("SELECTED")) {
                 Step(0.4);
                 const bool timeOut = s.timer <= 0.0f;
-                if (job_.revive && result_.revives < kMaxRevives) {
+                // A player who watches videos revives as long as the deal still moves: a meld has
+                // left the table since the last revive (else the same tiles would fill it again).
+                const bool moving = s.tilesLeft < tilesAtRevive;
+                if ((job_.revive && result_.revives < kMaxRevives) || (job_.videos && moving && result_.videos < kMaxVideos)) {
                     if (!Click("SelectReward")) return;
                     ++result_.revives;
                     ++result_.videos;
+                    tilesAtRevive = s.tilesLeft;
                 } else {
                     result_.cause = timeOut ? "time_out" : "full_bar";
                     declined = true;
@@ -215,7 +220,7 @@ private:
             Buyable buy{};
             for (size_t p = 0; p < 2; ++p)  // the auto-match and the redeal
                 buy[p] = job_.videos && result_.videos < kMaxVideos && s.props[p] <= 0 && s.tilesLeft < boughtAt[p];
-            Move move = Decide(job_.skill, s, rules, rng_, buy);
+            Move move = Decide(job_.skill, s, rules, rng_, buy, job_.videos && result_.videos < kMaxVideos);
             // Tiles left that no tap can reach (held down by one another) for a few seconds: the
             // player throws them again with a redeal, from stock or by a video.
             if (move.kind == Move::WAIT && s.table.empty() && s.tilesLeft > static_cast<int>(s.bar.size())) {
@@ -241,6 +246,12 @@ private:
                 if (!a["picked"].is_null()) ++result_.taps;
                 lastMove_ = "tap";
                 Step(ThinkSeconds(job_.skill, rng_));
+            } else if (move.kind == Move::SLOT) {
+                // The button over the next slot; its video adds the slot.
+                if (!Click(s.capacity <= 6 ? "SlotReward7" : "SlotReward8")) return;
+                ++result_.videos;
+                ++result_.slotsBought;
+                Step(0.4);
             } else if (move.kind == Move::PROP) {
                 const size_t p = static_cast<size_t>(move.prop - 1);
                 const int videos = result_.videos;

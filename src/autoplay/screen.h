@@ -36,6 +36,8 @@ struct Screen {
     std::vector<MATCH_TYPE> dealKinds{MATCH_TYPE::CHI, MATCH_TYPE::PENG, MATCH_TYPE::GANG, MATCH_TYPE::KEZI};
 
     int FreeSlots() const { return capacity - slotsUsed; }
+    // The bar shows a button for its next slot: two can be bought by video beyond the six.
+    bool SlotOffered() const { return capacity < 8; }
     bool HasPopup(const std::string& name) const;
 };
 

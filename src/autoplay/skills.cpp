@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 
+#include "autoplay/heap_split.h"
 #include "bar/meld_finders.h"
 #include "platform/core/resources.h"
 
@@ -45,12 +46,15 @@ bool Fits(const SeenTile& t, int freeSlots) {
 bool AtHand(const Screen& s, int n, const Buyable& buy) { return s.props[n - 1] > 0 || buy[n - 1]; }
 
 Move Tap(const SeenTile& t) { return {Move::TAP, t.id, 0}; }
+Move Slot() { return {Move::SLOT, 0, 0}; }
 Move Prop(int n) { return {Move::PROP, 0, n}; }
 Move Wait() { return {}; }
 
-// No tile on show fits the bar: the auto-match frees slots, the redeal the whole bar.
-Move NothingFits(const Screen& s, const Buyable& buy) {
+// No tile on show fits the bar: a slot bought makes room, the auto-match frees slots, the
+// redeal the whole bar.
+Move NothingFits(const Screen& s, const Buyable& buy, bool videos) {
     if (s.bar.empty()) return Wait();
+    if (videos && s.SlotOffered()) return Slot();
     if (AtHand(s, 1, buy)) return Prop(1);
     if (AtHand(s, 2, buy)) return Prop(2);
     return Wait();
@@ -158,11 +162,17 @@ private:
     std::set<std::string> seen_;
 };
 
+// With videos: what a meld that takes whole repeats of a face is worth more, and how far a meld
+// of two different faces is put off (until nothing else is worth a tap).
+constexpr double kRepeatBonus = 300.0, kPairDelay = 1500.0;
+
 // The expert weighs every tile it could tap by where it leaves the bar: a meld now first, then
 // a meld that can be finished from what shows in the room left (doubles take two slots), and
 // never a tile in the bar that nothing left on show can partner (a stranded tile blocks its
-// slots for good).
-Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
+// slots for good). With videos it also weighs each meld by the tiles in view it leaves without
+// a place in any meld, takes triplets and quads before pairs of two faces, and waits for more
+// to show before choosing between two equal partners.
+Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy, bool videos) {
     const int free = s.FreeSlots();
     if (s.timer < 20.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
 
@@ -182,8 +192,18 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
         const SeenTile* tile;
         double score;
         bool splits;
+        bool melds;
+        std::string takes;  // the bar's faces a meld takes (videos only)
+        int leftOut = 0;    // tiles in view no split places once the meld has left
+        bool delayed = false;  // a meld of two different faces, put off while others are worth a tap
     };
     std::vector<Option> options;
+    // Tiles on show and in the bar that no split into melds can place, before any tap; a meld
+    // that adds to them has taken a partner another tile on show needs.
+    HeapSplit split(rules);
+    std::map<TILE_TYPE, int> inView = onShow;
+    for (TILE_TYPE b : s.bar) ++inView[b];
+    const int leftOutBefore = videos ? split.LeftOut(inView) : 0;
     const SeenTile* best = nullptr;
     double bestScore = -1e9;
     bool meldOnShow = false;
@@ -199,6 +219,24 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
         double score = melded ? 1000.0 + 10.0 * (SlotsOf(s.bar) + Slots(f) - SlotsOf(after)) : 0.0;
         // A meld of a kind the deal is not made of takes tiles another meld needs.
         if (melded && !dealKind(kind)) score -= 1400.0;
+        std::string takes;
+        int leftOut = 0;
+        bool pairDelayed = false;
+        if (melded && videos) {
+            std::map<TILE_TYPE, int> left = rest;
+            for (TILE_TYPE b : after) ++left[b];
+            leftOut = split.LeftOut(left);
+            score -= 1200.0 * std::max(0, leftOut - leftOutBefore);
+            // Triplets of one face and quads of two doubles take whole repeats of a face and
+            // leave the rest as it was; a run or a single with its double takes one copy of
+            // each face, and whether that copy was the one to spare depends on copies unseen.
+            const bool repeat = kind == MATCH_TYPE::KEZI || kind == MATCH_TYPE::GANG;
+            if (repeat) score += kRepeatBonus;
+            else pairDelayed = true;
+            std::vector<TILE_TYPE> gone = s.bar;
+            for (TILE_TYPE b : after) gone.erase(std::find(gone.begin(), gone.end(), b));
+            for (TILE_TYPE b : gone) takes += std::to_string(ToInt(b)) + ",";
+        }
         // A next tap that would meld, and fits.
         bool next = false;
         for (auto& [g, n] : rest) {
@@ -232,16 +270,34 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
         }
         // Building towards something: partners of f still on show.
         if (!melded && HasPartner(f, rest, rules)) score += 40.0;
-        options.push_back({tiles.front(), score, splits});
+        options.push_back({tiles.front(), score, splits, melded, takes, leftOut, pairDelayed});
     }
+    // Two faces on show that would take the same tiles of the bar into melds, and leave what is
+    // in view as splittable: which is right depends on tiles not yet seen. The expert waits for
+    // them while anything else is worth doing.
+    if (videos)
+        for (Option& o : options) {
+            if (!o.melds) continue;
+            int rivals = 0;
+            for (const Option& r : options)
+                if (r.melds && r.takes == o.takes && r.leftOut == o.leftOut) ++rivals;
+            if (rivals >= 2) o.score -= 900.0;
+        }
     // When no tap keeps the heap splittable, the scores all fall below zero and the expert
     // turns to what may change the picture: a face-down tile, the auto-match, the redeal.
-    for (const Option& o : options) {
-        const double score = o.score - (o.splits ? 0.0 : (allKnown ? 5000.0 : 2500.0));
-        if (score > bestScore) bestScore = score, best = o.tile;
+    bool bestMelds = false;
+    for (bool delay : {true, false}) {
+        for (const Option& o : options) {
+            const double score = o.score - (o.splits ? 0.0 : (allKnown ? 5000.0 : 2500.0)) - (delay && o.delayed ? kPairDelay : 0.0);
+            if (score > bestScore) bestScore = score, best = o.tile, bestMelds = o.melds;
+        }
+        if (bestScore >= 0) break;
     }
     // Props bought by video are spent freely: a bar two slots from full with no meld to finish
     // calls for the auto-match rather than a gamble, or the redeal when that found nothing.
+    // A slot bought by video stays for the deal: it comes before any prop.
+    const bool stuck = free <= 2 && !(bestMelds && bestScore >= 0) && !s.bar.empty();
+    if (videos && stuck && s.SlotOffered()) return Slot();
     if ((buy[0] || buy[1]) && free <= 2 && !meldOnShow && !s.bar.empty()) return Prop(AtHand(s, 1, buy) ? 1 : 2);
     if (best && bestScore >= 0) return Tap(*best);
     // Face-down tiles may turn out useful.
@@ -253,18 +309,19 @@ Move Expert(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
     if (free <= 3 && AtHand(s, 1, buy) && !s.bar.empty()) return Prop(1);
     if (bestScore < -500 && AtHand(s, 2, buy) && best) return Prop(2);
     if (best) return Tap(*best);
-    return NothingFits(s, buy);
+    return NothingFits(s, buy, videos);
 }
 
 // The casual player: sees most of the table, takes a meld when it notices one, likes faces that
 // are already in the bar, and otherwise picks what catches the eye.
-Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
+Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy, bool videos) {
     const int free = s.FreeSlots();
     if (s.timer < 12.0f && s.props[2] > 0 && s.tilesLeft > 6) return Prop(3);
     const std::vector<SeenTile> seen = Noticed(s, 0.75, rng);
     const std::vector<SeenTile> now = Completing(s, seen, rules);
     if (!now.empty() && Chance(rng, 0.9)) return Tap(PickOne(now, rng));
     if (free <= 2 && now.empty()) {
+        if (videos && s.SlotOffered() && !s.bar.empty()) return Slot();
         if (AtHand(s, 1, buy)) return Prop(1);
         if (AtHand(s, 2, buy)) return Prop(2);
     }
@@ -285,16 +342,17 @@ Move Casual(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
     if (!fitting.empty()) return Tap(PickOne(fitting, rng));
     for (const SeenTile& t : s.table)
         if (Fits(t, free)) return Tap(t);
-    return NothingFits(s, buy);
+    return NothingFits(s, buy, videos);
 }
 
 // The novice: taps what is there, spots a meld now and then.
-Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
+Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& buy, bool videos) {
     const int free = s.FreeSlots();
     if (s.timer < 8.0f && s.props[2] > 0 && Chance(rng, 0.5)) return Prop(3);
     const std::vector<SeenTile> seen = Noticed(s, 0.5, rng);
     const std::vector<SeenTile> now = Completing(s, seen, rules);
     if (!now.empty() && Chance(rng, 0.6)) return Tap(PickOne(now, rng));
+    if (videos && free == 1 && s.SlotOffered()) return Slot();  // the hand points at the button
     if (free <= 1 && AtHand(s, 1, buy) && Chance(rng, 0.5)) return Prop(1);
     std::vector<SeenTile> fitting;
     for (const SeenTile& t : seen)
@@ -302,7 +360,7 @@ Move Novice(const Screen& s, const Group_Rules& rules, Rng& rng, const Buyable& 
     if (!fitting.empty()) return Tap(PickOne(fitting, rng));
     for (const SeenTile& t : s.table)
         if (Fits(t, free)) return Tap(t);
-    return NothingFits(s, buy);
+    return NothingFits(s, buy, videos);
 }
 
 }  // namespace
@@ -323,12 +381,12 @@ const char* SkillName(Skill s) {
     return "casual";
 }
 
-Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy) {
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy, bool videos) {
     if (screen.table.empty()) return Wait();
     switch (skill) {
-        case Skill::EXPERT: return Expert(screen, rules, rng, buy);
-        case Skill::CASUAL: return Casual(screen, rules, rng, buy);
-        case Skill::NOVICE: return Novice(screen, rules, rng, buy);
+        case Skill::EXPERT: return Expert(screen, rules, rng, buy, videos);
+        case Skill::CASUAL: return Casual(screen, rules, rng, buy, videos);
+        case Skill::NOVICE: return Novice(screen, rules, rng, buy, videos);
     }
     return Wait();
 }

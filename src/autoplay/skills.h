@@ -20,7 +20,7 @@ const char* SkillName(Skill s);
 using Rng = std::mt19937_64;
 
 struct Move {
-    enum Kind { TAP, PROP, WAIT } kind = WAIT;
+    enum Kind { TAP, PROP, WAIT, SLOT } kind = WAIT;  // SLOT: buy the bar's next slot by a video
     int tile = 0;  // TAP: tile id
     int prop = 0;  // PROP: 1..4
 };
@@ -35,8 +35,12 @@ using Buyable = std::array<bool, 4>;
 // The next move on a table in play (state GAME). A buyable auto-match or redeal is bought where
 // one from stock would be used (the bar nearly full with nothing to finish, nothing left that
 // fits or melds) and, being no longer scarce, as soon as the bar is two slots from full with no
-// meld on show.
-Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy = {});
+// meld on show. A player who watches videos (`videos`) also buys the seventh and eighth slot
+// while the bar offers them, before a prop, when the bar is that close to full with nothing to
+// finish (the novice when the hand points at the button); the expert among them weighs every
+// meld by the tiles on show it leaves without a place in any meld.
+Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rng, const Buyable& buy = {},
+            bool videos = false);
 
 // Game seconds between one move and the next look at the table: how fast the player taps.
 double ThinkSeconds(Skill skill, Rng& rng);
