@@ -285,13 +285,16 @@ std::string Table(const Json& report) {
                     "<th>time left q1 / median / q3 (% of the clock)</th><th>taps (median)</th>"
                     "<th>ingots q1 / median / q3 of target</th><th>props 1-4</th>"
                     "<th>revives</th><th>videos per cleared deal</th><th>full bar</th><th>no match possible</th>"
-                    "<th>time-out</th><th>faults</th><th>replays of losses</th></tr>\n";
+                    "<th>time-out</th><th>losses with tiles no longer splitting (median tap)</th><th>faults</th>"
+                    "<th>replays of losses</th></tr>\n";
     for (const Json& d : report["deals"]) {
         const Json& t = d["time_left_share"];
         const std::string left = t.is_null() ? "" : Percent(t["q1"]) + " / " + Percent(t["median"]) + " / " + Percent(t["q3"]);
         const Json& perClear = d["videos"]["per_cleared_deal"];
         const std::string videos = perClear.is_null() ? "" : Num(perClear.get<double>());
-        std::string props, replays;
+        std::string props, replays, split;
+        if (const Json& lost = d["split_lost"]; lost.is_object() && lost["losses"].get<int>() > 0)
+            split = std::to_string(lost["losses"].get<int>()) + " (" + Num(lost["at_tap"]["median"].get<double>(), 0) + ")";
         for (auto& p : d["props_used"]) props += (props.empty() ? "" : " / ") + std::to_string(p.get<int>());
         for (auto& r : d["loss_replays"]) {
             const std::string file = r["replay"].get<std::string>();
@@ -303,7 +306,8 @@ std::string Table(const Json& report) {
              Num(d["clock"].get<double>(), 0) + "</td><td>" + left + "</td><td>" + Num(d["taps"]["median"].get<double>(), 0) +
              "</td><td>" + Ingots(d) + "</td><td>" + props + "</td><td>" + std::to_string(d["revives"].get<int>()) + "</td><td>" + videos + "</td><td>" +
              std::to_string(d["losses"].value("full_bar", 0)) + "</td><td>" + std::to_string(d["losses"].value("no_match", 0)) +
-             "</td><td>" + std::to_string(d["losses"].value("time_out", 0)) + "</td><td>" + std::to_string(d["faults"].get<int>()) +
+             "</td><td>" + std::to_string(d["losses"].value("time_out", 0)) + "</td><td>" + split + "</td><td>" +
+             std::to_string(d["faults"].get<int>()) +
              "</td><td>" + replays + "</td></tr>\n";
     }
     return s + "</table>\n";
