@@ -186,6 +186,24 @@ TEST(AutoplayRun, VideosBuyPropsThroughThePopup) {
     EXPECT_NE(ParseLaunchOptions({"--videos"}).error, "") << "a bot option alone";
 }
 
+// --videos on a full bar: the bot has bought the seventh and eighth slot on the way (the hand
+// pointed at them), and the full bar's revive offer is taken by a video while the deal still
+// moves; without --videos neither happens and the full bar ends the deal.
+TEST(AutoplayRun, VideosBuyTheSlotsAndReviveAFullBar) {
+    autoplay::PlayJob job{autoplay::PlayKind::LEVEL, 21, 0, autoplay::Skill::NOVICE};
+    const autoplay::PlayResult plain = autoplay::Play(job, {});
+    job.videos = true;
+    const autoplay::PlayResult paid = autoplay::Play(job, {});
+    EXPECT_EQ(plain.fault, "");
+    EXPECT_EQ(paid.fault, "");
+    EXPECT_EQ(plain.cause, "full_bar");
+    EXPECT_EQ(plain.slotsBought + plain.revives + plain.videos, 0);
+    EXPECT_EQ(paid.slotsBought, 2);
+    EXPECT_GE(paid.revives, 1);
+    EXPECT_GT(paid.taps, plain.taps) << "the revived deal went on";
+    EXPECT_GE(paid.videos, paid.slotsBought + paid.revives);
+}
+
 // Level 30's layout leaves four tiles that hold one another down, none free to tap: a player
 // who waited for one to come free until the clock ran out now redeals them (here by a video).
 TEST(AutoplayRun, TilesNoTapCanReachAreRedealt) {

@@ -195,3 +195,56 @@ TEST(BotSkills, ArcadeExpertLooksAheadAndThePlayersDifferInPace) {
     EXPECT_LE(casual, 1.5);
     EXPECT_GT(novice, casual);
 }
+
+// A player who watches videos buys the bar's next slot when it is that close to full with
+// nothing to finish (the novice when the hand points at the button), before any prop; one who
+// does not, or whose bar has both extra slots, never does.
+TEST(BotSkills, WithVideosTheBarsNextSlotIsBoughtBeforeAProp) {
+    const Group_Rules& rules = ShippedGroups().rules;
+    auto slot = [](const Move& m) { return m.kind == Move::SLOT; };
+    const autoplay::Buyable both{true, true, false, false};
+    for (Skill skill : {Skill::NOVICE, Skill::CASUAL, Skill::EXPERT}) {
+        autoplay::Rng rng(5);
+        for (int capacity : {6, 7, 8}) {
+            std::vector<TILE_TYPE> bar = {TILE_TYPE::BAM_1, TILE_TYPE::CRAK_2, TILE_TYPE::DOT_3, TILE_TYPE::BAM_5, TILE_TYPE::CRAK_7,
+                                          TILE_TYPE::DOT_6, TILE_TYPE::BAM_9};
+            bar.resize(static_cast<size_t>(capacity - 1));  // one slot free, and the hand on the button
+            Screen s = Table(bar, {TILE_TYPE::DOT_9, TILE_TYPE::BAM_8, TILE_TYPE::CRAK_4});
+            s.capacity = capacity;
+            s.tilesLeft += 30;
+            s.props = {0, 0, 0, 0};
+            for (int i = 0; i < 10; ++i) {
+                const std::string where = std::string(autoplay::SkillName(skill)) + ", capacity " + std::to_string(capacity);
+                EXPECT_EQ(slot(autoplay::Decide(skill, s, rules, rng, both, true)), capacity < 8) << where;
+                EXPECT_FALSE(slot(autoplay::Decide(skill, s, rules, rng, both, false))) << where;
+            }
+        }
+    }
+}
+
+// With videos the expert keeps what it sees splittable: of two runs the bar's single could
+// finish, it does not take the one that leaves a single on show without a partner, and between
+// two that are equal in view it waits for more to show.
+TEST(BotSkills, WithVideosTheExpertKeepsTheTilesInViewSplittable) {
+    const Group_Rules& rules = ShippedGroups().rules;
+    autoplay::Rng rng(9);
+    // 4 and 2-3 would strand the 1 on show; 4 and 5-6 leave 1 and 2-3 to meet.
+    Screen s = Table({TILE_TYPE::BAM_4}, {TILE_TYPE::BAM_S23, TILE_TYPE::BAM_S56, TILE_TYPE::BAM_1});
+    s.tilesLeft += 30;  // more beneath
+    Move m = autoplay::Decide(Skill::EXPERT, s, rules, rng, {}, false);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_EQ(FaceOf(s, m.tile), TILE_TYPE::BAM_S23) << "without videos the first run on show";
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng, {}, true);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_NE(FaceOf(s, m.tile), TILE_TYPE::BAM_S23);
+
+    // Nothing on show tells 2-3 from 5-6 as the 4's partner: another tap comes first.
+    s = Table({TILE_TYPE::BAM_4}, {TILE_TYPE::BAM_S23, TILE_TYPE::BAM_S56, TILE_TYPE::DOT_9});
+    s.tilesLeft += 30;
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng, {}, true);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_EQ(FaceOf(s, m.tile), TILE_TYPE::DOT_9);
+    m = autoplay::Decide(Skill::EXPERT, s, rules, rng, {}, false);
+    ASSERT_EQ(m.kind, Move::TAP);
+    EXPECT_EQ(FaceOf(s, m.tile), TILE_TYPE::BAM_S23);
+}
