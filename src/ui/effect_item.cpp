@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bar/tile_bar.h"
 #include "game/game_mgr.h"
 #include "platform/core/app.h"
 #include "platform/core/camera.h"
@@ -14,6 +15,8 @@
 
 namespace {
 constexpr const char* kFrameHandler = "EffectParticles";
+constexpr float kBannerGap = 14.0f;  // canvas pixels between the combo meter and its banner
+constexpr float kBarHalf = 90.0f;    // half the slot bar's band on the canvas
 
 bool ReadPop(const nlohmann::json& j, EffectItem::PopTiming& t, std::string& why) {
     if (!j.is_object()) {
@@ -182,6 +185,8 @@ std::string EffectItem::Setup(platform::App* app, platform::Widget& root, const 
     };
     if (platform::Widget* w = root.Find("Game/Fx/Particles")) particles_ = w->As<platform::ParticleWidget>();
     if (!particles_) missing("Game/Fx/Particles (particles)");
+    meter_ = root.Find("Game/Hud/Batter");
+    if (!meter_) missing("Game/Hud/Batter (the combo meter)");
     banner_ = root.Find("Game/Fx/Combo");
     if (banner_) {
         if (platform::Widget* t = banner_->Find("Label")) bannerText_ = t->As<platform::TextWidget>();
@@ -211,6 +216,22 @@ std::optional<glm::vec2> EffectItem::OnCanvas(glm::vec3 world) const {
     const platform::ScreenPoint sp = cam->WorldToScreen(world);
     if (!sp.inFront) return std::nullopt;
     return sp.canvas;
+}
+
+glm::vec2 EffectItem::PlayBand() const {
+    const glm::vec2 size = CanvasSize();
+    glm::vec2 band{size.y * 0.2f, size.y * 0.77f};
+    if (meter_) band.x = meter_->CanvasRect().Bottom();
+    if (TileBar::Instance)
+        if (auto bar = OnCanvas(TileBar::Instance->Get_CenterPosition())) band.y = bar->y - kBarHalf;
+    band.y = std::max(band.y, band.x + 100.0f);
+    return band;
+}
+
+void EffectItem::CentreOn(platform::Widget* w, glm::vec2 canvasPoint) {
+    if (!w) return;
+    const glm::vec2 s = w->Parent() ? w->Parent()->CanvasScale() : glm::vec2(1.0f);
+    w->position += (canvasPoint - w->CanvasRect().Center()) / glm::max(s, glm::vec2(1e-6f));
 }
 
 void EffectItem::Emit(const platform::Emitter& emitter, glm::vec2 at) {
@@ -244,7 +265,13 @@ void EffectItem::Pop(platform::Widget* w, const PopTiming& t, float scale, bool 
         });
 }
 
-void EffectItem::PlayCaption(platform::Widget* fx) { Pop(fx, data_.caption, 1.0f, false); }
+void EffectItem::PlayCaption(platform::Widget* fx) {
+    if (!fx || !app_) return;
+    app_->tweens.Kill(fx, true);  // back in its place before it moves
+    if (TileBar::Instance)
+        if (auto bar = OnCanvas(TileBar::Instance->Get_CenterPosition())) CentreOn(fx, {CanvasSize().x * 0.5f, bar->y});
+    Pop(fx, data_.caption, 1.0f, false);
+}
 
 void EffectItem::MeldLeaves(const std::vector<glm::vec3>& freedSlots, glm::vec3 gather, float flightSeconds) {
     for (const glm::vec3& s : freedSlots)
@@ -269,6 +296,13 @@ void EffectItem::ComboBanner(int combo) {
         const glm::vec4 c = data_.comboColors[i];
         ribbon->color = glm::vec4(glm::vec3(c) * 0.35f, 0.82f);
     }
+    if (app_) app_->tweens.Kill(banner_, true);
+    // Its pivot is its top edge, so it grows downwards from just under the meter.
+    if (meter_) {
+        const glm::vec2 s = banner_->Parent() ? banner_->Parent()->CanvasScale() : glm::vec2(1.0f);
+        const float top = banner_->CanvasRect().y;
+        banner_->position.y += (meter_->CanvasRect().Bottom() + kBannerGap - top) / std::max(s.y, 1e-6f);
+    }
     Pop(banner_, data_.combo, data_.comboScales[i], false);
     platform::Emitter sparks = data_.comboSparks;
     sparks.count = data_.comboSparks.count * (combo - 1);
@@ -277,8 +311,11 @@ void EffectItem::ComboBanner(int combo) {
 
 void EffectItem::WinCelebration(const std::string& titleKey, float waitSeconds) {
     if (!app_) return;
+    const glm::vec2 band = PlayBand();
     if (winTitle_) {
+        app_->tweens.Kill(winTitle_, true);
         SetKeyText(winTitle_, titleKey);
+        CentreOn(winTitle_, {CanvasSize().x * 0.5f, (band.x + band.y) * 0.5f});
         PopTiming t = data_.win;
         // Gone before the result opens, whatever the data says.
         t.hold = std::max(0.0f, std::min(t.hold, waitSeconds - t.pop - t.fade));
@@ -286,12 +323,13 @@ void EffectItem::WinCelebration(const std::string& titleKey, float waitSeconds) 
     }
     const glm::vec2 size = CanvasSize();
     for (int r = 0; r < data_.winRounds; ++r) {
-        app_->tweens.Wait(data_.winInterval * float(r)).Unscaled().Owner(this).OnComplete([this, r, size] {
+        app_->tweens.Wait(data_.winInterval * float(r)).Unscaled().Owner(this).OnComplete([this, r, size, band] {
+            // The confetti rains from the table's top edge and has faded by the bar.
             platform::Emitter confetti = data_.winConfetti;
             confetti.area.x = std::max(confetti.area.x, size.x);
-            Emit(confetti, {size.x * 0.5f, -confetti.area.y});
+            Emit(confetti, {size.x * 0.5f, band.x + confetti.area.y * 0.5f});
             const glm::vec2 p = data_.winPoints[size_t(r) % data_.winPoints.size()];
-            Emit(data_.winStars, p * size);
+            Emit(data_.winStars, {p.x * size.x, band.x + p.y * (band.y - band.x)});
         });
     }
 }

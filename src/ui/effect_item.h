@@ -44,7 +44,7 @@ public:
         PopTiming win;
         int winRounds = 3;
         float winInterval = 0.4f;
-        std::vector<glm::vec2> winPoints{{0.5f, 0.36f}};  // shares of the canvas
+        std::vector<glm::vec2> winPoints{{0.5f, 0.36f}};  // shares of the play area
     };
     // The effect data (data/effects.json); nothing, with the reason in *error, when it is broken.
     static std::optional<Data> Parse(const std::string& text, std::string* error);
@@ -58,16 +58,22 @@ public:
     // particles every frame. "" when complete, else what is missing.
     std::string Setup(platform::App* app, platform::Widget& root, const std::optional<std::string>& dataText);
 
-    // The meld caption pops in, holds, drifts up as it fades, and hides.
+    // The meld caption pops in over the slot bar (where the meld left, clear of the tiles still
+    // to pick), holds, drifts up as it fades, and hides.
     void PlayCaption(platform::Widget* fx);
     // A meld's tiles left these bar slots and gather at `gather`, where they vanish after
     // `flightSeconds` of game time: the slots glow now, the burst comes when they vanish.
     void MeldLeaves(const std::vector<glm::vec3>& freedSlots, glm::vec3 gather, float flightSeconds);
-    // The combo meter now shows `combo` (2 .. 5): the banner says so, bigger and hotter as it grows.
+    // The combo meter now shows `combo` (2 .. 5): the banner says so under the meter, growing
+    // downwards (the meter stays in sight), bigger and hotter as the combo grows.
     void ComboBanner(int combo);
-    // The table was won: confetti and star bursts, and the win caption (its translation key),
-    // gone before the result opens after `waitSeconds`.
+    // The table was won: confetti and star bursts over the table (between the HUD and the bar,
+    // never over them), and the win caption (its translation key) in the table's middle, gone
+    // before the result opens after `waitSeconds`.
     void WinCelebration(const std::string& titleKey, float waitSeconds);
+    // The canvas band between the HUD's combo meter and the slot bar: the table as the player
+    // sees it, whatever the screen's shape. {top, bottom} in canvas pixels.
+    glm::vec2 PlayBand() const;
     // Takes every effect off the screen (a new deal, the menu).
     void Clear();
 
@@ -78,6 +84,7 @@ public:
 
 private:
     void Pop(platform::Widget* w, const PopTiming& t, float scale, bool unscaled);
+    static void CentreOn(platform::Widget* w, glm::vec2 canvasPoint);
     void Emit(const platform::Emitter& emitter, glm::vec2 at);
     std::optional<glm::vec2> OnCanvas(glm::vec3 world) const;
     glm::vec2 CanvasSize() const;
@@ -85,6 +92,7 @@ private:
     platform::App* app_ = nullptr;
     Data data_;
     platform::ParticleWidget* particles_ = nullptr;
+    platform::Widget* meter_ = nullptr;  // the combo meter the banner stands under
     platform::Widget* banner_ = nullptr;
     platform::TextWidget* bannerText_ = nullptr;
     platform::Widget* bannerRibbon_ = nullptr;

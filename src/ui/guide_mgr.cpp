@@ -2,12 +2,15 @@
 // with its per-tile nudge, or at a rectangle's corner), the tip bubble and the end of the run.
 #include "ui/guide_mgr.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "board/tile_item.h"
 #include "board/tile_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
+#include "platform/core/node.h"
 #include "progress/data_mgr.h"
 #include "ui/localization_manager.h"
 
@@ -19,6 +22,8 @@ constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr double kPulseRate = 2.0 * 3.14159265358979 * 1.2;  // radians per second
 constexpr double kNudgeRate = 3.14159265358979 * 3.0;      // three beats a second
 constexpr float kTipsGap = 30.0f;
+constexpr float kPokeDepth = 9.0f;    // canvas pixels the fingertip pokes towards its target
+constexpr float kNudgeDepth = 26.0f;  // the same after a tap that missed
 }  // namespace
 
 GuideMgr::GuideMgr() { Instance = this; }
@@ -53,6 +58,7 @@ std::string GuideMgr::Bind(platform::Widget& root, const platform::Camera* mainC
     if (tipsText && !text_Tips) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Tips/Text (not a text)");
     mask = GuideMask(m);
     if (obj_Tips) tipsY_ = obj_Tips->position.y;
+    art_ = hand ? hand->Child("Art") : nullptr;
     // At creation: bubble, overlay and hand hidden.
     SetShown(obj_Tips, false);
     SetShown(mask.widget, false);
@@ -79,6 +85,7 @@ void GuideMgr::ShowGuide(int i) {
         mask.SetTarget(rect_Touched);
         PlaceHand(GetScreenPos(i - 1));
     }
+    if (i >= 0 && i <= 9) artShift_ = i >= 1 ? TileEdgeShift(i - 1) : 0.0f;
     // Each step of the guide deal says in a line what the hand asks for.
     if (i >= 0 && i <= 9) ShowGuideTipsKey("guide_step_" + std::to_string(i));
     // Over the rules popup the bubble stands under its button, clear of the panel; on the table
@@ -105,6 +112,8 @@ void GuideMgr::ShowGuide(int i) {
         mask.SetTarget(rect_Used);
         PlaceHand(GetCornerScreenPos(rect_Used));
     }
+    if (i >= 20) artShift_ = 0.0f;
+    PoseArt(lastRealTime_);
     SetShown(hand, true);
 }
 
@@ -158,6 +167,21 @@ glm::vec3 GuideMgr::GetCornerScreenPos(const platform::Widget* rt) {
     return corners[3] + glm::vec3(0.0f, 0.75f, 0.0f);
 }
 
+float GuideMgr::TileEdgeShift(int tileIndex) const {
+    const TileMgr* board = TileMgr::Instance;
+    if (!board || !camera || tileIndex < 0 || tileIndex >= static_cast<int>(board->tile_Trans.size())) return 0.0f;
+    glm::vec3 centre = board->tile_Trans[static_cast<size_t>(tileIndex)];
+    float half = 0.5f;  // the single body's half width; the double is twice as wide
+    if (tileIndex < static_cast<int>(board->tiles_Guide.size()))
+        if (const TileItem* t = board->tiles_Guide[static_cast<size_t>(tileIndex)]) {
+            if (t->node) centre = t->node->WorldPosition();
+            if (t->length == TILE_LENGTH::DOUBLE) half = 1.0f;
+        }
+    const platform::ScreenPoint edge = camera->WorldToScreen(centre + glm::vec3(half, 0.0f, 0.0f));
+    if (!edge.inFront) return 0.0f;
+    return edge.canvas.x - HandCanvasPoint().x;
+}
+
 glm::vec2 GuideMgr::HandCanvasPoint() const {
     if (!hand) return {0.0f, 0.0f};
     const platform::Rect r = hand->CanvasRect();
@@ -184,11 +208,17 @@ void GuideMgr::Update(double realTime) {
         return;
     }
     mask.Update();
-    // A slow press-like pulse about the fingertip (the pivot), so the hand catches the eye; after
-    // a tap that missed, a quick strong beat points the player back to it.
-    float pulse = 0.08f * static_cast<float>(std::sin(realTime * kPulseRate));
-    if (realTime < nudgeUntil_) pulse = 0.3f * static_cast<float>(std::abs(std::sin(realTime * kNudgeRate)));
-    if (hand) hand->scale = glm::vec2(1.0f + pulse);
+    // A slow poke of the fingertip towards its target, so the hand catches the eye; after a tap
+    // that missed, a quick deep one points the player back to it.
+    PoseArt(realTime);
+}
+
+void GuideMgr::PoseArt(double realTime) {
+    if (!art_) return;
+    float poke = kPokeDepth * static_cast<float>(0.5 + 0.5 * std::sin(realTime * kPulseRate));
+    if (realTime < nudgeUntil_) poke = kNudgeDepth * static_cast<float>(std::abs(std::sin(realTime * kNudgeRate)));
+    const glm::vec2 s = art_->Parent() ? art_->Parent()->CanvasScale() : glm::vec2(1.0f);
+    art_->position.x = (artShift_ - poke) / std::max(s.x, 1e-6f);
 }
 
 void GuideMgr::PointerDown(glm::vec2 canvasPoint, double realTime) {

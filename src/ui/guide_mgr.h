@@ -76,6 +76,9 @@ public:
 
     // Where the hand's pivot sits on the canvas now.
     glm::vec2 HandCanvasPoint() const;
+    // Where the drawn fingertip rests (canvas): at a guide tile's right edge on the tile steps,
+    // so the hand lies beside the face it points at; at the pivot on the others.
+    glm::vec2 FingertipCanvasPoint() const { return HandCanvasPoint() + glm::vec2(artShift_, 0.0f); }
     bool OverlayShown() const { return mask.widget && mask.widget->ActiveSelf(); }
 
     static constexpr float kUnit = 100.0f;
@@ -86,7 +89,11 @@ private:
     double nudgeUntil_ = -1.0;
     double lastRealTime_ = 0.0;
     float tipsY_ = 0.0f;  // the bubble's place from the layout
+    platform::Widget* art_ = nullptr;  // the drawn hand inside Guide/Hand, shifted onto its fingertip
+    float artShift_ = 0.0f;            // canvas pixels from the pivot to the fingertip
     void PlaceHand(glm::vec3 world);
+    float TileEdgeShift(int tileIndex) const;
+    void PoseArt(double realTime);  // the drawn hand on its fingertip, poking
     void SetShown(platform::Widget* w, bool on) {
         if (w) w->SetActive(on);
     }

@@ -153,12 +153,12 @@ TEST_F(EffectsFixture, TapsGoThroughEveryEffectToTheTiles) {
         for (const auto& t : state["tiles"])
             if (t["id"] == tile->id) at = {t["screen"][0].get<float>(), t["screen"][1].get<float>()};
     }
-    // The banner, the win caption and a burst laid over the tile.
-    E().Banner()->position = at - glm::vec2(540.0f, 0.0f);
-    E().ComboBanner(5);
-    E().WinTitle()->position = at - glm::vec2(540.0f, 0.0f);
-    E().WinCelebration("result_win_level", 2.0f);
+    // The banner, the win caption and a burst laid over the tile (each places itself first).
     C().Show_MatchFX(1, true);
+    E().ComboBanner(5);
+    E().Banner()->position = at - glm::vec2(540.0f, 40.0f);  // its pivot is its top edge
+    E().WinCelebration("result_win_level", 2.0f);
+    E().WinTitle()->position = at - glm::vec2(540.0f, 0.0f);
     Step(0.35);
     ASSERT_TRUE(E().Banner()->ActiveSelf());
     ASSERT_TRUE(E().Banner()->CanvasRect().Contains(at));

@@ -2,7 +2,9 @@
 // of step, the per-tile nudge, the prop steps' shade and tip, and the end of the run.
 #include <gtest/gtest.h>
 
+#include "board/tile_item.h"
 #include "board/tile_mgr.h"
+#include "platform/core/node.h"
 #include "platform/core/camera.h"
 #include "ui/ui_fixture.h"
 #include "ui/guide_mgr.h"
@@ -89,6 +91,38 @@ TEST_F(Guide, HowToPlayActsOnlyFromTheMenu) {
     EXPECT_TRUE(GuideMgr::Guiding);
     EXPECT_TRUE(GuideMgr::Prompting()) << "a replay shows the steps without the first-launch flag";
     EXPECT_FALSE(DataMgr::GameGuide_1()) << "a replay never makes the next launch a first launch";
+}
+
+// The hand lies beside the guide tile it points at, its fingertip on the tile's right edge,
+// for singles and doubles alike, while it pokes; on the other steps the fingertip is the pivot.
+TEST_F(Guide, TheDrawnHandPointsAtEachGuideTileWithoutCoveringIt) {
+    G().state = GAME_STATE::MENU;
+    M().Replay();
+    Step(3.0);
+    const platform::Widget* art = M().hand->Child("Art");
+    ASSERT_NE(art, nullptr);
+    const auto& guide = TileMgr::Instance->tiles_Guide;
+    ASSERT_EQ(guide.size(), 9u);
+    bool sawDouble = false;
+    for (int i = 1; i <= 9; ++i) {
+        M().ShowGuide(i);
+        const TileItem* tile = guide[size_t(i - 1)];
+        const float half = tile->length == TILE_LENGTH::DOUBLE ? 1.0f : 0.5f;
+        sawDouble |= half == 1.0f;
+        const glm::vec3 c = tile->node->WorldPosition();
+        const glm::vec2 left = scene->camera.WorldToScreen(c - glm::vec3(half, 0, 0)).canvas;
+        const glm::vec2 right = scene->camera.WorldToScreen(c + glm::vec3(half, 0, 0)).canvas;
+        EXPECT_NEAR(M().FingertipCanvasPoint().x, right.x, 0.5f) << "step " << i;
+        for (double t : {0.0, 0.2, 0.4}) {
+            Step(t);
+            const platform::Rect drawn = art->CanvasRect();
+            EXPECT_GE(drawn.x, right.x - 30.0f) << "step " << i << ": the hand reaches over the tile's face";
+            EXPECT_GT(drawn.x, left.x) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(sawDouble) << "the guide deal has a double tile to point at";
+    M().ShowGuide(0);
+    EXPECT_EQ(M().FingertipCanvasPoint(), M().HandCanvasPoint());
 }
 
 TEST(GuideBind, AMissingPieceIsNamed) {
