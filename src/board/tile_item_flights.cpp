@@ -44,13 +44,19 @@ void TileItem::Suspending() {
     bar->suspends.push_back(this);
     glm::vec3 target = bar->Get_SlotPosition(this);
     Tw().Rotate(node, kUpright, 0.2f).Owner(this);
-    // The straight eased flight, lifted on an arc that is nothing at either end: the same
-    // duration and landing point, a hop on the way.
+    // The straight eased flight, bent on an arc that is nothing at either end: the same
+    // duration and landing point, a toss on the way. The arc bows sideways in the table's plane,
+    // up the screen, not towards the camera: from above, a lift shows only as a shadow cast aside
+    // onto the felt and onto the tiles resting in the bar.
     const glm::vec3 from = node->WorldPosition();
-    const float lift = Flight().lift;
-    Tw().Value(0.0f, 1.0f, 0.2f, [this, from, target, lift](float e) {
-            const float arc = e >= 1.0f ? 0.0f : std::sin(kPi * e) * lift;
-            node->SetWorldPosition(e >= 1.0f ? target : from + (target - from) * e + glm::vec3(0.0f, arc, 0.0f));
+    glm::vec2 side{from.z - target.z, target.x - from.x};  // across the flight, in the table's plane
+    const float across = glm::length(side);
+    side = across > 1e-4f ? side / across : glm::vec2(0.0f);
+    if (side.y < 0.0f) side = -side;  // the side up the screen
+    const glm::vec3 bow = glm::vec3(side.x, 0.0f, side.y) * Flight().lift;
+    Tw().Value(0.0f, 1.0f, 0.2f, [this, from, target, bow](float e) {
+            const float arc = e >= 1.0f ? 0.0f : std::sin(kPi * e);
+            node->SetWorldPosition(e >= 1.0f ? target : from + (target - from) * e + bow * arc);
         })
         .Target(node)
         .Owner(this)

@@ -29,8 +29,8 @@ public:
         float from = 0.35f, pop = 0.3f, hold = 0.5f, fade = 0.35f, rise = 0.0f;
         float Total() const { return pop + hold + fade; }
     };
-    // A tile's flight into the bar: how high its arc lifts it (world units) and how much it
-    // flattens on landing (a share of its size) over how long.
+    // A tile's flight into the bar: how far its arc bows off the straight line, in the table's
+    // plane (world units), and how much it flattens on landing (a share of its size) over how long.
     struct FlightLook {
         float lift = 1.2f, squash = 0.24f, squashSeconds = 0.18f;
     };

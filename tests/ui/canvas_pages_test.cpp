@@ -4,6 +4,8 @@
 #include <regex>
 #include <set>
 
+#include "bar/tile_bar.h"
+#include "platform/core/camera.h"
 #include "progress/gift_mgr.h"
 #include "ui/localization_manager.h"
 #include "ui_fixture.h"
@@ -124,9 +126,12 @@ TEST_F(UiFixture, TheFirstLevelsRulesShowOnlyItsMeldKind) {
 TEST_F(UiFixture, TheMeldCaptionShowsFadesAndHides) {
     Widget* peng = C().text_Fxs[1];
     const EffectItem::PopTiming t = C().effects.Values().caption;
-    const glm::vec2 home = peng->position;
     C().Show_MatchFX(1, true);
+    const glm::vec2 home = peng->position;
     EXPECT_TRUE(peng->ActiveSelf());
+    // Over the slot bar where the meld left, not over the tiles still on the table.
+    const float barY = scene->camera.WorldToScreen(TileBar::Instance->Get_CenterPosition()).canvas.y;
+    EXPECT_NEAR(peng->CanvasRect().Center().y, barY, 1.0f);
     EXPECT_LT(peng->scale.x, 1.0f) << "pops in from small";
     Step(t.pop * 0.6);
     EXPECT_GT(peng->scale.x, 1.0f) << "past its size on the way in";

@@ -67,20 +67,24 @@ TEST_F(EffectsFixture, ATileHopsIntoTheBarInTheFlightsTimeAndLandsWithASquash) {
     ASSERT_EQ(bar.slots, 0);
     Ask(R"({"cmd":"tap","tile":)" + std::to_string(tile->id) + "}");
     ASSERT_TRUE(tile->CompareState(TILE_STATE::MOVEMENT));
-    float highest = -1e9f;
+    float bow = 0.0f, lifted = 0.0f;
     double flown = 0;
+    const glm::vec2 a{from.x, from.z}, b{target.x, target.z};
+    const glm::vec2 along = glm::normalize(b - a);
     while (tile->CompareState(TILE_STATE::MOVEMENT) && flown < 1.0) {
         Step(1.0 / 60.0);
         flown += 1.0 / 60.0;
         const glm::vec3 p = tile->node->WorldPosition();
-        // Above the straight line between start and slot (the line's height at the same x-z progress).
-        const float k = glm::length(glm::vec2(p.x - from.x, p.z - from.z)) /
-                        std::max(1e-4f, glm::length(glm::vec2(target.x - from.x, target.z - from.z)));
-        highest = std::max(highest, p.y - (from.y + (target.y - from.y) * std::min(k, 1.0f)));
+        // Off the straight line in the table's plane (as the player sees it from above) ...
+        const glm::vec2 off = glm::vec2(p.x, p.z) - a;
+        bow = std::max(bow, std::abs(off.x * along.y - off.y * along.x));
+        // ... but never lifted off it, where its shadow would fall aside onto other tiles.
+        lifted = std::max(lifted, p.y - std::max(from.y, target.y));
     }
     EXPECT_NEAR(flown, 0.2, 1.5 / 60.0) << "the flight keeps its 0.2 s";
     EXPECT_EQ(tile->node->WorldPosition(), target) << "and its landing point";
-    EXPECT_GT(highest, 0.5f * E().Values().flight.lift) << "on an arc";
+    EXPECT_GT(bow, 0.5f * E().Values().flight.lift) << "on an arc";
+    EXPECT_LT(lifted, 0.01f) << "the arc lies in the table's plane";
     ASSERT_TRUE(tile->CompareState(TILE_STATE::SUSPEND));
     Step(E().Values().flight.squashSeconds * 0.3);
     EXPECT_GT(tile->node->localScale.x, tile->scaleBase.x) << "squashed wide on landing";
