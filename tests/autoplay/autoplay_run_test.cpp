@@ -254,6 +254,11 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     add(1, 3, false, "time_out", 0);
     add(1, 4, true, "", 20);
     add(1, 5, false, "", 0, "no progress for 60 s of game time in state PAUSED");
+    // Where the tiles in play had stopped splitting into melds; a fault's does not count.
+    plays[4].result.splitLostAt = 4, plays[4].result.splitLostBy = "tap";
+    plays[5].result.splitLostAt = 8, plays[5].result.splitLostBy = "auto-match";
+    plays[7].result.splitLostAt = 1, plays[7].result.splitLostBy = "tap";
+    plays[4].result.slotsBought = 2;
     const Json r = autoplay::BuildReport(plays, "cmd");
     ASSERT_EQ(r["deals"].size(), 2u);
     const Json& d = r["deals"][0];
@@ -270,6 +275,13 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     EXPECT_EQ(r["deals"][1]["losses"]["no_match"], 1);
     EXPECT_EQ(d["faults"], 1);
     EXPECT_EQ(d["props_used"][0], 6);
+    EXPECT_EQ(d["slots_bought"], 2);
+    EXPECT_EQ(d["split_lost"]["losses"], 2);
+    EXPECT_DOUBLE_EQ(d["split_lost"]["at_tap"]["median"].get<double>(), 6.0);
+    EXPECT_EQ(d["split_lost"]["by_tap"], 1);
+    EXPECT_EQ(d["split_lost"]["by_auto_match"], 1);
+    EXPECT_TRUE(r["deals"][1]["split_lost"]["at_tap"].is_null());
+    EXPECT_NE(autoplay::ReportHtml(r).find("<td>2 (6)</td>"), std::string::npos);
     EXPECT_EQ(d["plays"][0]["run"], 0);
     ASSERT_EQ(r["faults"].size(), 1u);
     EXPECT_EQ(r["faults"][0]["run"], 5);
@@ -296,6 +308,10 @@ TEST(AutoplayReport, SumsRatesQuartilesAndCausesPerDeal) {
     autoplay::PlayResult back;
     ASSERT_TRUE(autoplay::ResultFromLine(autoplay::ResultToLine(plays[0].result), back));
     EXPECT_EQ(back.taps, plays[0].result.taps);
+    EXPECT_EQ(back.splitLostAt, -1);
+    ASSERT_TRUE(autoplay::ResultFromLine(autoplay::ResultToLine(plays[5].result), back));
+    EXPECT_EQ(back.splitLostAt, 8);
+    EXPECT_EQ(back.splitLostBy, "auto-match");
     EXPECT_FALSE(autoplay::ResultFromLine("{\"won\":", back));
 }
 
@@ -317,6 +333,11 @@ TEST(AutoplayReport, PageShowsSharesBlanksSkillsAndWholeTicks) {
     add(autoplay::Skill::EXPERT, 1, true, 105);
     add(autoplay::Skill::CASUAL, 0, false, 0);
     add(autoplay::Skill::CASUAL, 1, false, 0);
+    // Where the tiles in play had stopped splitting into melds; a fault's does not count.
+    plays[4].result.splitLostAt = 4, plays[4].result.splitLostBy = "tap";
+    plays[5].result.splitLostAt = 8, plays[5].result.splitLostBy = "auto-match";
+    plays[7].result.splitLostAt = 1, plays[7].result.splitLostBy = "tap";
+    plays[4].result.slotsBought = 2;
     const Json r = autoplay::BuildReport(plays, "cmd");
     ASSERT_EQ(r["deals"].size(), 2u);
     EXPECT_EQ(r["deals"][0]["skill"], "casual");
