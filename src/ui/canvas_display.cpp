@@ -19,7 +19,7 @@
 #include "ui/table_link.h"
 
 namespace {
-constexpr float kRuleChipGap = 6.0f;
+constexpr float kRuleChipGap = 8.0f;
 constexpr int kGuideMelds = 4;  // chi, peng, kezi, gang
 void Show(Widget* w, bool on) {
     if (w) w->SetActive(on);

@@ -17,6 +17,8 @@ void ResultDetails::Bind(UiBinder& b) {
     card(arcadeCard, "ArcadeResult/Panel/Fail/Progress");
     b.Bind(text_TimeLeft, "Result/Panel/Fail/TimeLeft");
     b.Bind(text_FailDesc, "Result/Panel/Fail/Desc");
+    b.Bind(text_FailCause, "Result/Panel/Fail/Cause");
+    b.Bind(img_FailIcon, "Result/Panel/Fail/Badge/Icon");
     b.Bind(text_RewardName, "ArcadeResult/Panel/Win/RewardName");
     for (int i = 0; i < 4; ++i) b.Bind(text_BoxCounts[i], "Box/Panel/Contents/Row/Item" + std::to_string(i + 1) + "/Count");
     b.Bind(text_BoxStatus, "Box/Panel/UnCompleted");
@@ -32,8 +34,11 @@ void ResultDetails::FillCard(ProgressCard& card, int done, int whole, const std:
 void ResultDetails::ShowTableLoss(int dealt, int remaining, float timer, bool challenge) {
     dealt = std::max(dealt, remaining);
     FillCard(levelCard, dealt - remaining, dealt, "result_fail_near", remaining);
-    if (timer > 0.0f) SetKeyText(text_TimeLeft, "result_fail_time", {CanvasMgr::TimerText(timer)});
-    else SetKeyText(text_TimeLeft, "result_fail_timeout");
+    // The cause line says the clock ran out; the clock line then reads 00:00.
+    const bool timeOut = timer <= 0.0f;
+    SetKeyText(text_TimeLeft, "result_fail_time", {CanvasMgr::TimerText(std::max(timer, 0.0f))});
+    SetKeyText(text_FailCause, timeOut ? "select_time" : "select_full");
+    if (img_FailIcon) img_FailIcon->sprite = timeOut ? "mdi:timer-off" : "mdi:heart-broken";
     SetKeyText(text_FailDesc, challenge ? "result_fail_desc_challenge" : "result_fail_desc");
 }
 

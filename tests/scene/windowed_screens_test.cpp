@@ -238,6 +238,8 @@ TEST_P(WindowedScreens, ResultPopup) {
 TEST_P(WindowedScreens, LostLevel) {
     ToLevel();
     Run(6.0);
+    Game().Game_Prop(1, true);  // two melds off the table first, so the page has progress to show
+    Run(2.0);
     Game().Game_Result(false, false);
     Run(0.6);
     Image img = Shot("level_failed.png");

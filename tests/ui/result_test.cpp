@@ -91,18 +91,20 @@ TEST_F(UiFixture, ALossShowsAtOnceAndBooksNothing) {
     EXPECT_EQ(DataMgr::Level_Unlocks(), unlocks);
 }
 
-// The loss page says how far the deal got: tiles cleared of those dealt, the clock as it
-// stopped, and the next step its buttons offer (a retry, or for a challenge the calendar).
+// The loss page says what ended the deal and how far it got: tiles cleared of those dealt, the
+// clock as it stopped, and the next step its buttons offer (a retry, or for a challenge the calendar).
 TEST_F(UiFixture, TheLossPageShowsHowCloseTheDealCame) {
     struct Case {
         GAME_MODE mode;
         int dealt, left;
         float timer;
-        const char *count, *near, *time, *desc;
+        const char *count, *near, *time, *desc, *cause, *icon;
         float fill;
     } cases[] = {
-        {GAME_MODE::LEVEL, 60, 15, 32.4f, "45 / 60", "还差 15 张就通关了", "剩余时间 00:32", "别灰心，再试一次吧", 0.75f},
-        {GAME_MODE::CHALLENGE, 120, 120, 0.0f, "0 / 120", "还差 120 张就通关了", "时间耗尽", "回到主页，可从日历再次挑战", 0.0f},
+        {GAME_MODE::LEVEL, 60, 15, 32.4f, "45 / 60", "还差 15 张就通关了", "剩余时间 00:32", "别灰心，再试一次吧",
+         "空槽满了", "mdi:heart-broken", 0.75f},
+        {GAME_MODE::CHALLENGE, 120, 120, -0.02f, "0 / 120", "还差 120 张就通关了", "剩余时间 00:00",
+         "回到主页，可从日历再次挑战", "时间耗尽", "mdi:timer-off", 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -121,6 +123,8 @@ TEST_F(UiFixture, TheLossPageShowsHowCloseTheDealCame) {
         EXPECT_EQ(Text("Result/Panel/Fail/Progress/Near"), c.near);
         EXPECT_EQ(Text("Result/Panel/Fail/TimeLeft"), c.time);
         EXPECT_EQ(Text("Result/Panel/Fail/Desc"), c.desc);
+        EXPECT_EQ(Text("Result/Panel/Fail/Cause"), c.cause) << "what ended the deal";
+        EXPECT_EQ(W("Result/Panel/Fail/Badge/Icon")->As<platform::ImageWidget>()->sprite, c.icon);
     }
 }
 
