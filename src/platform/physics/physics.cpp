@@ -256,7 +256,7 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     if (desc.carrier && !impl_->hasCarriers) {
         // Only a world with carriers needs its own look at each pair.
         impl_->hasCarriers = true;
-        impl_->dispatcher.setNearCallback(LocalSleepNearCallback);
+        impl_->ChooseNearCallback();
     }
 
     glm::vec3 scale = glm::abs(node.WorldScale());
@@ -301,8 +301,9 @@ RigidBody* PhysicsWorld::AddBody(Node& node, const BodyDesc& desc) {
     SetReach(*s->body, s->compound ? 0 : s->boxes[0]->getHalfExtentsWithMargin().length());
     s->body->setUserPointer(s.get());
     // Continuous collision only kicks in for fast motion (a tile dropped from high up).
-    s->body->setCcdMotionThreshold(minHalf);
+    s->ccdMotion = minHalf;
     s->body->setCcdSweptSphereRadius(0.8f * minHalf);
+    impl_->ApplyCcd(*s);
     impl_->ConfigureType(*s);
 
     RigidBody::State* raw = s.get();
@@ -365,8 +366,10 @@ void PhysicsWorld::SetTuning(const Tuning& t) {
     impl_->tuning = t;
     ++impl_->epoch;
     impl_->ApplySolverTuning();
-    for (RigidBody::State* s : impl_->bodies)
+    for (RigidBody::State* s : impl_->bodies) {
         s->body->setSleepingThresholds(t.linearSleepThreshold, t.angularSleepThreshold);
+        impl_->ApplyCcd(*s);
+    }
 }
 
 const PhysicsWorld::Tuning& PhysicsWorld::GetTuning() const { return impl_->tuning; }

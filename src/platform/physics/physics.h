@@ -166,6 +166,14 @@ public:
         // wakes it. For big piles pushed from one side, where most bodies lie still most of
         // the time.
         bool localSleep = false;
+        // Share of a deep penetration (beyond Bullet's split-impulse threshold) the solver
+        // removes in a step, without adding speed to the bodies: Bullet's 0.2 leaves a landing
+        // that sank in visibly inside for a quarter of a second.
+        float depenetration = 0.2f;
+        // Boxes moving fast enough to close their gap within a step get contacts at their
+        // distance before they meet, so a fast one stops at the face of what it hits rather
+        // than sinking into it for the solver to part (see physics_speculative.cpp).
+        bool speculativeContacts = false;
 
         // For a heap of tiles dropped on the table: each tile sleeps as soon as it lies still
         // (creeping at under 0.4 units a second), not only once the whole heap is.
@@ -180,6 +188,8 @@ public:
         static Tuning ForPushedPiles() {
             Tuning t;
             t.localSleep = true;
+            t.depenetration = 0.8f;
+            t.speculativeContacts = true;
             return t;
         }
     };

@@ -100,6 +100,7 @@ struct RigidBody::State {
     btVector3 carrierVelocity{0, 0, 0};  // of a carrier, this sub-step
     State* frame = nullptr;  // the carrier this body moves with (its stillness is judged against it)
     int index = 0;           // in the world's body list, for the step's contact graph
+    btScalar ccdMotion = 0;  // a step's motion beyond which Bullet's swept-sphere test runs
     std::unique_ptr<RigidBody> handle;
 
     // The body's place in the world's frame from its node's world place (fromWorld: the frame
@@ -134,6 +135,13 @@ struct TriggerVolume::State {
 void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                             const btDispatcherInfo& info);
 
+// The narrowphase of a pair followed by speculative contacts for boxes closing fast, alone or
+// after LocalSleepNearCallback; see physics_speculative.cpp.
+void AddSpeculativeContacts(btBroadphasePair& pair, const btDispatcherInfo& info);
+void SpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+void LocalSleepSpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info);
+
 // Bullet's island manager with local sleeping; see physics_islands.cpp.
 class LocalIslands : public btSimulationIslandManager {
 public:
@@ -153,7 +161,7 @@ private:
         RigidBody::State* b;
         btPersistentManifold* manifold;
         int ia, ib;           // their places in the body list
-        bool live;            // has contact points
+        bool live;            // has contact points in force (within kNearGap)
         bool dynamic;         // both bodies are dynamic
         bool kinematic;       // one body is kinematic
     };
@@ -286,8 +294,26 @@ struct PhysicsWorld::Impl {
         btContactSolverInfo& info = world.getSolverInfo();
         info.m_numIterations = tuning.solverIterations;
         info.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_WARMSTARTING;
+        info.m_erp2 = tuning.depenetration;
         if (!tuning.localSleep) ThawAll();
         world.UseIslands(tuning.localSleep ? &localIslands : nullptr);
+        ChooseNearCallback();
+    }
+
+    // Bullet's narrowphase of a pair, with what local sleeping on carriers and speculative
+    // contacts add to it.
+    void ChooseNearCallback() {
+        if (hasCarriers)
+            dispatcher.setNearCallback(tuning.speculativeContacts ? LocalSleepSpeculativeNearCallback : LocalSleepNearCallback);
+        else
+            dispatcher.setNearCallback(tuning.speculativeContacts ? SpeculativeNearCallback
+                                                                  : btCollisionDispatcher::defaultNearCallback);
+    }
+
+    // Bullet's swept-sphere test for fast bodies, which speculative contacts make needless
+    // for a box (a compound keeps it).
+    void ApplyCcd(RigidBody::State& s) const {
+        s.body->setCcdMotionThreshold(tuning.speculativeContacts && !s.compound ? 0 : s.ccdMotion);
     }
 
     // Local sleeping: a sleeping body held still as scenery, and back.

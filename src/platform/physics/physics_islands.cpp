@@ -52,6 +52,15 @@ btVector3 ContactDirection(const btPersistentManifold& m) {
     return normal.fuzzyZero() ? normal : normal.normalized();
 }
 
+// A contact in force: speculative points further apart (physics_speculative.cpp) only hold a
+// body closing fast, and wake, carry or join nothing.
+constexpr btScalar kNearGap = 0.02f;
+bool Near(const btPersistentManifold& m) {
+    for (int i = 0; i < m.getNumContacts(); ++i)
+        if (m.getContactPoint(i).getDistance() < kNearGap) return true;
+    return false;
+}
+
 bool Touching(const btPersistentManifold& m) {
     for (int i = 0; i < m.getNumContacts(); ++i)
         if (m.getContactPoint(i).getDistance() < 0) return true;
@@ -125,7 +134,7 @@ void LocalIslands::Gather(btDispatcher* dispatcher) {
         RigidBody::State* a = BodyState(m->getBody0());
         RigidBody::State* b = BodyState(m->getBody1());
         if (!a || !b) continue;
-        links_.push_back({a, b, m, a->index, b->index, m->getNumContacts() > 0,
+        links_.push_back({a, b, m, a->index, b->index, Near(*m),
                           a->type == BodyType::Dynamic && b->type == BodyType::Dynamic,
                           a->type == BodyType::Kinematic || b->type == BodyType::Kinematic});
     }
