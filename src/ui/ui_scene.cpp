@@ -61,6 +61,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
     BindSettings();
     BindSlotBar();
     AddError(hints_.Bind(canvas.Root()));
+    AddError(hudFit_.Bind(canvas.Root()));
     const std::pair<const char*, ProjectData::DataType> project[] = {
         {"Loading/Title", ProjectData::DataType::Title},
         {"Loading/Background", ProjectData::DataType::Background},
@@ -77,6 +78,7 @@ UiScene::UiScene(platform::App& app, platform::Prefs& prefs, const std::string& 
         localized->Update();
         SyncSlotBar();
         hints_.Update(app_.clock.RealTime());
+        hudFit_.Update();
         platform::ArrangeRows(canvas.Root());
     });
     if (!error_.empty()) platform::Log::Always(error_);

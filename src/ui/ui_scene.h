@@ -3,6 +3,7 @@
 // curtain, the settings switches), created in that order; and their automation commands.
 // MainScene builds it after GameMgr and calls Start once every manager exists.
 #pragma once
+#include "ui/hud_fit.h"
 #include "ui/play_hints.h"
 #include <memory>
 #include <string>
@@ -71,4 +72,5 @@ private:
     platform::Widget* slotReward8_ = nullptr;
     platform::Widget* slotHand_ = nullptr;
     PlayHints hints_;
+    HudFit hudFit_;
 };

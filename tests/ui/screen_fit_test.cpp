@@ -72,6 +72,31 @@ struct ShapeFixture : UiFixture {
     }
 };
 
+// On a taller screen the table and its bar keep their distance from the bottom: the combo meter
+// stays just over the table, and the HUD's rows move down as far as its settings button does.
+TEST_F(ShapeFixture, TheComboMeterStaysOnItsTableAndTheHudWithItsButtons) {
+    auto measure = [this] {
+        const auto& slots = scene->sceneData.slots;
+        const float bar = scene->camera.WorldToScreen((slots.front() + slots[5]) * 0.5f).canvas.y;
+        return glm::vec3(bar - W("Game/Hud/Batter")->CanvasRect().Bottom(),
+                         W("Game/Hud/TimerBox")->CanvasRect().y - W("PlayButtons/Setting")->CanvasRect().y,
+                         W("Game/Hud/TopBar")->CanvasRect().Bottom() - W("Game/Hud/TileCaption")->CanvasRect().Bottom());
+    };
+    scene->FitScreen(1080, 1920);
+    Step(1.0 / 60.0);
+    const glm::vec3 reference = measure();
+    for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        scene->FitScreen(w, h);
+        Step(1.0 / 60.0);
+        const glm::vec3 m = measure();
+        EXPECT_NEAR(m.x, reference.x, 2.0f) << "the meter keeps its place over the table";
+        EXPECT_NEAR(m.y, reference.y, 0.5f) << "the HUD's rows keep level with the settings button";
+        EXPECT_NEAR(m.z, reference.z, 0.5f) << "and their band still holds them";
+        EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().y, 0.0f, 0.5f) << "from the screen's top edge";
+    }
+}
+
 TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
     DataMgr::Level_Unlocks(12);
     C().Show_Menu();
