@@ -10,6 +10,7 @@
 #include "game/game_mgr.h"
 #include "platform/core/app.h"
 #include "platform/core/camera.h"
+#include "platform/core/canvas_size.h"
 #include "platform/widgets/widget.h"
 #include "ui/localization_manager.h"
 
@@ -326,7 +327,7 @@ void EffectItem::WinCelebration(const std::string& titleKey, float waitSeconds) 
         app_->tweens.Wait(data_.winInterval * float(r)).Unscaled().Owner(this).OnComplete([this, r, size, band] {
             // The confetti rains from the table's top edge and has faded by the bar.
             platform::Emitter confetti = data_.winConfetti;
-            confetti.area.x = std::max(confetti.area.x, size.x);
+            confetti.area.x = std::max(confetti.area.x, std::min(size.x, platform::kCanvasWidth));  // the table's width
             Emit(confetti, {size.x * 0.5f, band.x + confetti.area.y * 0.5f});
             const glm::vec2 p = data_.winPoints[size_t(r) % data_.winPoints.size()];
             Emit(data_.winStars, {p.x * size.x, band.x + p.y * (band.y - band.x)});

@@ -135,7 +135,16 @@ TEST_F(EffectsFixture, AWinCelebratesOverTheTableUntilTheResultOpens) {
     Step(0.5);
     EXPECT_GT(E().Particles()->LiveCount(), 40) << "confetti and stars over the table";
     EXPECT_FALSE(Open(GAME_POPUP::RESULT));
-    Step(1.45);
+    // Never over the HUD: nothing shows above the combo meter while the celebration plays.
+    const float hud = scene->ui->canvas.Root().Find("Game/Hud/Batter")->CanvasRect().Bottom();
+    float highest = 1e9f;
+    for (int i = 0; i < 14; ++i) {
+        Step(0.1);
+        for (const platform::Particle& p : E().Particles()->Pool())
+            if (p.live && p.Alpha() > 0.05f) highest = std::min(highest, p.pos.y - p.Size() * 0.5f);
+    }
+    EXPECT_GE(highest, hud - 45.0f) << "a particle crossed the HUD";
+    Step(0.05);
     EXPECT_FALSE(title->ActiveSelf()) << "the caption is gone before the result opens";
     Step(0.1);
     EXPECT_TRUE(Open(GAME_POPUP::RESULT)) << "the result still opens 2 s after the win";
