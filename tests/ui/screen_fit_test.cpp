@@ -1,6 +1,7 @@
 // Screens of every shape: the anchoring moves nothing on the reference canvas; on a tall phone
 // and a tablet every screen fills the canvas, nothing a player needs leaves it, the slot bar
 // keeps its place above the bottom buttons and the picker still hits what it shows.
+#include <algorithm>
 #include <functional>
 
 #include "board/tile_mgr.h"
@@ -120,6 +121,15 @@ TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
             const platform::Rect r = W(centred)->CanvasRect();
             EXPECT_NEAR(r.x + r.w / 2, canvas.x / 2, 1.0f) << centred;
         }
+        // The channel's buttons that show (Exit and the age badge here) sit centred as a row.
+        float left = canvas.x, right = 0.0f;
+        for (auto& c : W("Menu/Channel")->Children())
+            if (c->Visible()) {
+                left = std::min(left, c->CanvasRect().x);
+                right = std::max(right, c->CanvasRect().Right());
+            }
+        ASSERT_LT(left, right);
+        EXPECT_NEAR((left + right) / 2, canvas.x / 2, 1.0f) << "the channel row";
         // ... and stay together on their card at any height: the week header just over the
         // grid, the month over both, the action just under the card.
         const platform::Rect card = W("Challenge/Card")->CanvasRect();
