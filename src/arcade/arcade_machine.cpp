@@ -23,6 +23,7 @@ glm::vec4 LookTint(int kind) {
         case render::kMeshCabinet: return {1.3f, 1.22f, 1.15f, 1.0f};
         case render::kMeshFloor: return {1.3f, 1.0f, 1.1f, 1.0f};
         case render::kMeshArcadeTray: return {1.15f, 1.12f, 1.05f, 1.0f};
+        case render::kMeshPusher: return {1.0f, 0.84f, 0.6f, 1.0f};
         case render::kMeshIngot: return {1.25f, 1.15f, 0.95f, 1.0f};
         default: return glm::vec4(1.0f);
     }
