@@ -3,12 +3,14 @@
 // Used by the arcade tests and the tuning benchmark.
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "arcade/arcade_mgr.h"
+#include "autoplay/skills.h"
 #include "board/pool_mgr.h"
 #include "game/game_mgr.h"
 #include "platform/core/app.h"
@@ -127,6 +129,40 @@ inline int PlayRound(Rig& rig, double seconds, double interval) {
             }
         }
         rig.app.Frame();
+    }
+    return swaps;
+}
+
+// Plays the round (from state GAME) as the bots' `skill` does: the swap it would pick, at its
+// pace, until the result or `seconds`; `onFrame` runs after every frame with the seconds played.
+// Returns the swaps made.
+inline int PlayAs(Rig& rig, autoplay::Skill skill, uint64_t seed, double seconds,
+                  const std::function<void(double)>& onFrame = {}) {
+    autoplay::Rng rng(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(skill));
+    int swaps = 0;
+    double next = 0;
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int f = 0; f < frames && !GameMgr::CompareState(GAME_STATE::RESULT); ++f) {
+        const double t = f / 60.0;
+        if (t + 1e-9 >= next && GameMgr::CompareState(GAME_STATE::GAME)) {
+            std::vector<std::string> grid;
+            for (int y = 0; y < ARCADE_ROWS; ++y)
+                for (int x = 0; x < ARCADE_COLUMNS; ++x)
+                    grid.push_back(ArcadeTileTypeName(rig.arcade->coords.GetParam(glm::vec2(x, y))));
+            if (auto s = autoplay::DecideSwap(skill, grid, rng)) {
+                const glm::vec2 a(s->from % ARCADE_COLUMNS, s->from / ARCADE_COLUMNS);
+                const glm::vec2 b(s->to % ARCADE_COLUMNS, s->to / ARCADE_COLUMNS);
+                rig.Drag(a, b);  // three frames
+                for (int k = 0; k < 3 && onFrame; ++k) onFrame((f + k) / 60.0);
+                f += 2;
+                ++swaps;
+                next = (f + 1) / 60.0 + autoplay::ArcadeThinkSeconds(skill, rng);
+                continue;
+            }
+            next = t + 0.3;
+        }
+        rig.app.Frame();
+        if (onFrame) onFrame(t);
     }
     return swaps;
 }
