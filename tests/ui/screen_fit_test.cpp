@@ -74,27 +74,37 @@ struct ShapeFixture : UiFixture {
 };
 
 // On a taller screen the table and its bar keep their distance from the bottom: the combo meter
-// stays just over the table, and the HUD's rows move down as far as its settings button does.
-TEST_F(ShapeFixture, TheComboMeterStaysOnItsTableAndTheHudWithItsButtons) {
-    auto measure = [this] {
+// stays just over the table, the HUD's first row moves down as far as its settings button does,
+// and the second row (meld chips, tile count) takes the room that opens between them.
+TEST_F(ShapeFixture, TheComboMeterStaysOnItsTableAndTheHudFillsTheRoomAboveIt) {
+    auto rect = [this](const char* path) { return W(path)->CanvasRect(); };
+    auto measure = [&] {
         const auto& slots = scene->sceneData.slots;
         const float bar = scene->camera.WorldToScreen((slots.front() + slots[5]) * 0.5f).canvas.y;
-        return glm::vec3(bar - W("Game/Hud/Batter")->CanvasRect().Bottom(),
-                         W("Game/Hud/TimerBox")->CanvasRect().y - W("PlayButtons/Setting")->CanvasRect().y,
-                         W("Game/Hud/TopBar")->CanvasRect().Bottom() - W("Game/Hud/TileCaption")->CanvasRect().Bottom());
+        return glm::vec2(bar - rect("Game/Hud/Batter").Bottom(), rect("Game/Hud/TimerBox").y - rect("PlayButtons/Setting").y);
     };
     scene->FitScreen(1080, 1920);
     Step(1.0 / 60.0);
-    const glm::vec3 reference = measure();
+    const glm::vec2 reference = measure();
     for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{1080, 1920}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         scene->FitScreen(w, h);
         Step(1.0 / 60.0);
-        const glm::vec3 m = measure();
+        const glm::vec2 m = measure();
         EXPECT_NEAR(m.x, reference.x, 2.0f) << "the meter keeps its place over the table";
-        EXPECT_NEAR(m.y, reference.y, 0.5f) << "the HUD's rows keep level with the settings button";
-        EXPECT_NEAR(m.z, reference.z, 0.5f) << "and their band still holds them";
-        EXPECT_NEAR(W("Game/Hud/TopBar")->CanvasRect().y, 0.0f, 0.5f) << "from the screen's top edge";
+        EXPECT_NEAR(m.y, reference.y, 0.5f) << "the first row keeps level with the settings button";
+        EXPECT_NEAR(rect("Game/Hud/TopBar").y, 0.0f, 0.5f) << "the band starts at the screen's top edge";
+        EXPECT_GE(rect("Game/Hud/TopBar").Bottom(), rect("Game/Hud/TimerBox").Bottom()) << "and holds the first row";
+        const float above = rect("Game/Hud/Rules").y - rect("Game/Hud/TimerBox").Bottom();
+        const float below = rect("Game/Hud/Batter").y - rect("Game/Hud/TileCaption").Bottom();
+        EXPECT_GE(above, -5.0f);
+        EXPECT_GE(below, 0.0f) << "the second row stays clear of the meter";
+        if (h * 1080 > w * 1920 * 1.1) {
+            EXPECT_GT(above, 100.0f);
+            EXPECT_GT(below, 100.0f) << "the room is shared, not left in one gap";
+        } else {
+            EXPECT_GE(rect("Game/Hud/TopBar").Bottom(), rect("Game/Hud/TileCaption").Bottom()) << "one band for both rows";
+        }
     }
 }
 
