@@ -9,6 +9,7 @@
 #include "platform/widgets/widget_input.h"
 #include "ui/project_data.h"
 #include "ui/screen_fit.h"
+#include "ui/guide_mgr.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -106,6 +107,11 @@ TEST_F(ShapeFixture, TheComboMeterStaysOnItsTableAndTheHudFillsTheRoomAboveIt) {
             EXPECT_GE(rect("Game/Hud/TopBar").Bottom(), rect("Game/Hud/TileCaption").Bottom()) << "one band for both rows";
         }
     }
+    // The tutorial's line stands under the HUD's rows wherever they went.
+    scene->FitScreen(1080, 2400);
+    Step(1.0 / 60.0);
+    GuideMgr::Instance->ShowGuide(1);
+    EXPECT_GE(rect("Guide/Tips").y, rect("Game/Hud/TileCaption").Bottom());
 }
 
 TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
