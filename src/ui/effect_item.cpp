@@ -269,8 +269,13 @@ void EffectItem::Pop(platform::Widget* w, const PopTiming& t, float scale, bool 
 void EffectItem::PlayCaption(platform::Widget* fx) {
     if (!fx || !app_) return;
     app_->tweens.Kill(fx, true);  // back in its place before it moves
-    if (TileBar::Instance)
-        if (auto bar = OnCanvas(TileBar::Instance->Get_CenterPosition())) CentreOn(fx, {CanvasSize().x * 0.5f, bar->y});
+    // Over the middle of the slots in use, clear of the buttons that sell the others.
+    if (const TileBar* bar = TileBar::Instance) {
+        glm::vec3 middle = bar->Get_CenterPosition();
+        const int used = std::min(bar->Capacity(), int(bar->tile_Slots.size()));
+        if (used > 0) middle = glm::vec3((bar->tile_Slots.front().x + bar->tile_Slots[size_t(used - 1)].x) * 0.5f, middle.y, middle.z);
+        if (auto at = OnCanvas(middle)) CentreOn(fx, *at);
+    }
     Pop(fx, data_.caption, 1.0f, false);
 }
 

@@ -129,9 +129,14 @@ TEST_F(UiFixture, TheMeldCaptionShowsFadesAndHides) {
     C().Show_MatchFX(1, true);
     const glm::vec2 home = peng->position;
     EXPECT_TRUE(peng->ActiveSelf());
-    // Over the slot bar where the meld left, not over the tiles still on the table.
-    const float barY = scene->camera.WorldToScreen(TileBar::Instance->Get_CenterPosition()).canvas.y;
+    // Over the slot bar where the meld left, not over the tiles still on the table, and over the
+    // slots in use rather than the buttons that sell the last two.
+    const TileBar& bar = *TileBar::Instance;
+    const float barY = scene->camera.WorldToScreen(bar.Get_CenterPosition()).canvas.y;
     EXPECT_NEAR(peng->CanvasRect().Center().y, barY, 1.0f);
+    const float firstX = scene->camera.WorldToScreen(bar.tile_Slots.front()).canvas.x;
+    const float lastX = scene->camera.WorldToScreen(bar.tile_Slots[size_t(bar.Capacity() - 1)]).canvas.x;
+    EXPECT_NEAR(peng->CanvasRect().Center().x, (firstX + lastX) * 0.5f, 2.0f);
     EXPECT_LT(peng->scale.x, 1.0f) << "pops in from small";
     Step(t.pop * 0.6);
     EXPECT_GT(peng->scale.x, 1.0f) << "past its size on the way in";
