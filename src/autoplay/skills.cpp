@@ -470,6 +470,45 @@ std::vector<std::string> After(const std::vector<std::string>& grid, const Swap&
     return out;
 }
 
+// For each first swap, the most cells a sequence of swaps starting with it clears (the grid is
+// never refilled, so a round is one such sequence): a beam search that keeps, at each depth, the
+// kBeam most promising grids by cells cleared so far plus half a cell per swap they leave open.
+constexpr size_t kBeam = 30;
+
+std::vector<int> PlannedCells(const std::vector<std::pair<Swap, int>>& options, const std::vector<std::string>& grid) {
+    struct Planned {
+        std::vector<std::string> grid;
+        int cleared = 0;
+        size_t first = 0;  // the option it started with
+        double promise = 0;
+    };
+    std::vector<int> most(options.size(), 0);
+    std::vector<Planned> layer;
+    for (size_t i = 0; i < options.size(); ++i) {
+        most[i] = options[i].second;
+        layer.push_back({After(grid, options[i].first), options[i].second, i, 0});
+    }
+    while (!layer.empty()) {
+        std::vector<Planned> next;
+        std::set<std::vector<std::string>> seen;
+        for (const Planned& p : layer)
+            for (const auto& [swap, cells] : LineSwaps(p.grid)) {
+                std::vector<std::string> g = After(p.grid, swap);
+                if (!seen.insert(g).second) continue;
+                most[p.first] = std::max(most[p.first], p.cleared + cells);
+                next.push_back({std::move(g), p.cleared + cells, p.first, 0});
+            }
+        for (Planned& q : next) q.promise = q.cleared + 0.5 * static_cast<double>(LineSwaps(q.grid).size());
+        if (next.size() > kBeam) {
+            std::partial_sort(next.begin(), next.begin() + kBeam, next.end(),
+                              [](const Planned& a, const Planned& b) { return a.promise > b.promise; });
+            next.resize(kBeam);
+        }
+        layer = std::move(next);
+    }
+    return most;
+}
+
 // Best first by a look two swaps ahead: the cells cleared now and by the best swap that follows
 // it, then how many swaps it leaves open (the grid only empties, so a swap that strands tiles
 // costs the lines they could have made).
@@ -487,6 +526,17 @@ const Swap& Best(const std::vector<std::pair<Swap, int>>& options, const std::ve
     }
     return options[best].first;
 }
+
+// The expert's choice: the first swap of the planned sequence that clears most; of equal ones,
+// the one the two-ahead look likes best.
+Swap Planned(const std::vector<std::pair<Swap, int>>& options, const std::vector<std::string>& grid) {
+    const std::vector<int> cells = PlannedCells(options, grid);
+    const int most = *std::max_element(cells.begin(), cells.end());
+    std::vector<std::pair<Swap, int>> best;
+    for (size_t i = 0; i < options.size(); ++i)
+        if (cells[i] == most) best.push_back(options[i]);
+    return Best(best, grid);
+}
 }  // namespace
 
 std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid, Rng& rng) {
@@ -494,7 +544,7 @@ std::optional<Swap> DecideSwap(Skill skill, const std::vector<std::string>& grid
     const std::vector<std::pair<Swap, int>> options = LineSwaps(grid);
     if (options.empty()) return std::nullopt;
     switch (skill) {
-        case Skill::EXPERT: return Best(options, grid);
+        case Skill::EXPERT: return Planned(options, grid);
         case Skill::CASUAL: {
             std::vector<std::pair<Swap, int>> noticed;
             for (const auto& o : options)

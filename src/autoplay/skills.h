@@ -46,9 +46,10 @@ Move Decide(Skill skill, const Screen& screen, const Group_Rules& rules, Rng& rn
 double ThinkSeconds(Skill skill, Rng& rng);
 
 // The arcade grid: which neighbouring pair to drag (cell indices into the 10 x 8 grid, row
-// major), chosen as the skill would; none when no swap lines up three. The expert takes the
-// swap that clears most and leaves most to swap after; the casual player notices three swaps
-// in four and takes the best of those three times in four; the novice any that lines up.
+// major), chosen as the skill would; none when no swap lines up three. The expert plans the
+// round (the grid is never refilled) and takes the first swap of the sequence that clears most;
+// the casual player notices three swaps in four and takes the best of those, looking two swaps
+// ahead, three times in four; the novice any that lines up.
 struct Swap {
     int from = 0, to = 0;
 };

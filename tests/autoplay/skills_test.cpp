@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "autoplay/screen.h"
@@ -165,20 +166,44 @@ TEST(BotSkills, ArcadeSwapsLineUpThree) {
     }
 }
 
-TEST(BotSkills, ArcadeExpertLooksAheadAndThePlayersDifferInPace) {
+namespace {
+// A whole round on `grid` as the skill plays it (nothing refills): the cells its swaps clear.
+int CellsCleared(Skill skill, std::vector<std::string> grid, autoplay::Rng& rng) {
+    while (const auto swap = autoplay::DecideSwap(skill, grid, rng)) {
+        std::swap(grid[swap->from], grid[swap->to]);
+        std::vector<std::string> after = grid;
+        for (int cell : {swap->from, swap->to}) {
+            const int x = cell % 10, y = cell / 10;
+            const std::string& f = grid[cell];
+            int l = x, r = x, u = y, d = y;
+            while (l > 0 && grid[y * 10 + l - 1] == f) --l;
+            while (r < 9 && grid[y * 10 + r + 1] == f) ++r;
+            while (u > 0 && grid[(u - 1) * 10 + x] == f) --u;
+            while (d < 7 && grid[(d + 1) * 10 + x] == f) ++d;
+            for (int i = l; r - l >= 2 && i <= r; ++i) after[y * 10 + i] = "NONE";
+            for (int i = u; d - u >= 2 && i <= d; ++i) after[i * 10 + x] = "NONE";
+        }
+        grid = after;
+    }
+    return static_cast<int>(std::count(grid.begin(), grid.end(), "NONE"));
+}
+}  // namespace
+
+TEST(BotSkills, ArcadeExpertPlansTheRoundAndThePlayersDifferInPace) {
     std::vector<std::string> grid(80);
     for (int i = 0; i < 80; ++i) grid[i] = std::string(1, "ABCD"[(i % 10 + i / 10) % 4]);
     // Row 0: Z Z . Z with a Z under the gap makes four; row 5: Y Y . with a Y under it three.
     grid[0] = grid[1] = grid[3] = grid[12] = "Z";
     grid[50] = grid[51] = grid[62] = "Y";
     autoplay::Rng rng(5);
-    // Taking either line leaves the other: the expert takes the one that leaves more swaps
-    // open (the line of three, as the Zs can then still be lined up two ways), every time.
-    for (int i = 0; i < 20; ++i) {
-        const auto swap = autoplay::DecideSwap(Skill::EXPERT, grid, rng);
-        ASSERT_TRUE(swap);
-        EXPECT_EQ(std::minmax(swap->from, swap->to), std::minmax(52, 62));
-    }
+    // The grid only empties, so a round is one sequence of swaps: the expert's clears as much
+    // as the best of many random ones, and it plays the same way every time.
+    const int planned = CellsCleared(Skill::EXPERT, grid, rng);
+    int bestRandom = 0;
+    for (int i = 0; i < 300; ++i) bestRandom = std::max(bestRandom, CellsCleared(Skill::NOVICE, grid, rng));
+    EXPECT_GE(planned, bestRandom);
+    EXPECT_GE(planned, 7) << "both lines";
+    EXPECT_EQ(CellsCleared(Skill::EXPERT, grid, rng), planned);
     // The novice takes any of the three swaps that line up.
     std::set<int> starts;
     for (int i = 0; i < 200; ++i) starts.insert(autoplay::DecideSwap(Skill::NOVICE, grid, rng)->from);
