@@ -1,7 +1,8 @@
 // The arcade machine: its tuning (a whole level-1 round played by a good scripted player, an
 // accepted swap as soon as the grid is still, and a poor one, a swap every 10 s, reporting the
 // ingots collected against the target of 60; run: quorbel_bench --benchmark_filter=Arcade),
-// and the cost of a frame of the round as the game plays it.
+// where the gold goes when the bots' skills play a whole minute, and the cost of a frame of the
+// round as the game plays it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../tests/arcade/arcade_rig.h"
+#include "autoplay/skills.h"
 
 namespace {
 // The CPU time of this thread, in ms: a frame's own cost, whatever else the shared core runs.
@@ -38,6 +40,68 @@ void RunRound(benchmark::State& state, double interval) {
 void BM_ArcadeRoundGoodPlayer(benchmark::State& state) { RunRound(state, 0.4); }
 void BM_ArcadeRoundPoorPlayer(benchmark::State& state) { RunRound(state, 10.0); }
 void BM_ArcadeRoundIdle(benchmark::State& state) { RunRound(state, 1e9); }
+
+// A whole minute played by a bot's skill (arg: 0 novice, 1 casual, 2 expert, 3 no swaps), with a
+// target out of reach so the round runs to the clock: the ingots paid out and when (the mean
+// second of play of a paid ingot), those in the tray, left on the bed (floor and pusher) and still
+// falling when the clock ran out. Paid out + 200 = tray + bed + falling; what a skill wins at a
+// level is whether its tray reached the target before the clock.
+void BM_ArcadeSkillRound(benchmark::State& state) {
+    const bool swaps = state.range(0) < 3;
+    const auto skill = static_cast<autoplay::Skill>(swaps ? state.range(0) : 0);
+    double paid = 0, paidSecond = 0, tray = 0, bed = 0, falling = 0, rounds = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        arcade_rig::Rig rig(seed);
+        autoplay::Rng rng(seed++);
+        rig.BeginRound();
+        rig.arcade->collectCount = 1 << 20;
+        rig.RunUntilGame();
+        int removed = 0;
+        double t = 0, next = 0;
+        while (GameMgr::CompareState(GAME_STATE::GAME)) {
+            if (swaps && t >= next) {
+                std::vector<std::string> grid;
+                for (int y = 0; y < ARCADE_ROWS; ++y)
+                    for (int x = 0; x < ARCADE_COLUMNS; ++x)
+                        grid.push_back(ArcadeTileTypeName(rig.arcade->coords.GetParam(glm::vec2(x, y))));
+                next = t + 0.3;
+                if (auto s = autoplay::DecideSwap(skill, grid, rng)) {
+                    rig.Drag(glm::vec2(s->from % ARCADE_COLUMNS, s->from / ARCADE_COLUMNS),
+                             glm::vec2(s->to % ARCADE_COLUMNS, s->to / ARCADE_COLUMNS));
+                    t += 3 * platform::App::kFrameSeconds;
+                    next = t + autoplay::ArcadeThinkSeconds(skill, rng);
+                    continue;
+                }
+            }
+            rig.app.Frame();
+            t += platform::App::kFrameSeconds;
+            int empty = 0;
+            for (int y = 0; y < ARCADE_ROWS; ++y)
+                for (int x = 0; x < ARCADE_COLUMNS; ++x)
+                    empty += rig.arcade->coords.GetParam(glm::vec2(x, y)) == ARCADETILE_TYPE::NONE;
+            paidSecond += 3.0 * (empty - removed) * t;
+            removed = empty;
+        }
+        const platform::Node* machine = rig.arcade->FloorNode()->Parent();
+        const glm::mat4 toMachine = glm::inverse(machine->WorldMatrix());
+        const float bedBottom = rig.arcade->FloorNode()->localPosition.y - 1.0f;  // under the floor's top
+        int onBed = 0;
+        for (const platform::Node* gold : rig.arcade->goldObjs)
+            onBed += (toMachine * glm::vec4(gold->WorldPosition(), 1.0f)).y > bedBottom;
+        const int collected = rig.arcade->collection.Count();
+        paid += 3.0 * removed;
+        tray += collected;
+        bed += onBed;
+        falling += static_cast<double>(rig.arcade->goldObjs.size()) - onBed - collected;
+        rounds += 1;
+    }
+    state.counters["paid"] = paid / rounds;
+    state.counters["paid_second"] = paid > 0 ? paidSecond / paid : 0;
+    state.counters["tray"] = tray / rounds;
+    state.counters["bed"] = bed / rounds;
+    state.counters["falling"] = falling / rounds;
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -101,4 +165,5 @@ void BM_ArcadeRoundFrame(benchmark::State& state) {
 BENCHMARK(BM_ArcadeRoundGoodPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcadeRoundPoorPlayer)->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcadeRoundIdle)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcadeSkillRound)->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcadeRoundFrame)->Arg(4)->Arg(100)->Iterations(2)->Unit(benchmark::kMillisecond);
