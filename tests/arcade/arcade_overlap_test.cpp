@@ -139,7 +139,7 @@ TEST(ArcadeOverlap, NothingIsEverInsideAnythingOverPlayedRounds) {
         const std::string round = std::string(autoplay::SkillName(c.skill)) + " at arcade level " +
                                   std::to_string(c.level) + ", seed " + std::to_string(c.seed);
         std::printf("%s: deepest %.3f, longest %.2f s\n", round.c_str(), w.Worst(), w.longest);
-            EXPECT_LE(w.Deepest("ingot-pusher"), kMostOverlap) << round << ":\n" << w.Report();
+        EXPECT_LE(w.Deepest("ingot-pusher"), kMostOverlap) << round << ":\n" << w.Report();
         EXPECT_LE(w.Worst(), kDeepestLanding) << round << ":\n" << w.Report();
         EXPECT_LE(w.longest, kLongestInside) << round << ":\n" << w.Report();
     }
