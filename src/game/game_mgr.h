@@ -62,6 +62,8 @@ public:
     // result, by when a button may have moved DataMgr.Level and BoxReward on.
     int dealLevel = 0;
     bool dealBox = false;
+    // The deal was lost because its tiles could form no meld any more (not the clock or the bar).
+    bool dealNoMatch = false;
     float propTimer = 30;
     bool shaking = false;
     float shakeInterval = 10;

@@ -40,6 +40,7 @@ void GameMgr::Game_Guide() {
 void GameMgr::Game_Ready(bool transAni, bool retry, bool rewarded) {
     Change_Camera();
     state = GAME_STATE::READY;
+    dealNoMatch = false;
     DataMgr::Game_Stars(0);
     DataMgr::Level_Lv = 1;
     Matching = false;

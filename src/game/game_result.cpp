@@ -56,6 +56,7 @@ bool GameMgr::Game_NoMatch() {
     if (board->Spawning() || board->tiles_All.empty() || board->MeldPossible()) return false;
     platform::Log::Debug("没有可以消除的麻将了");
     MessageMgr::ShowMessageKey("msg_no_match");
+    dealNoMatch = true;
     Game_Result(false, false);
     return true;
 }

@@ -64,8 +64,8 @@ void CanvasMgr::Show_Result(bool win) {
     } else {
         HoldResultButtons(false);
         SetKeyText(result_Info.text_FailTitles, level ? "result_fail_level" : "result_fail_challenge");
-        details.ShowTableLoss(tilesDealt_, TableLink::TilesRemaining(), GameMgr::Instance ? GameMgr::Instance->timer : 0.0f,
-                              !level);
+        const GameMgr* g = GameMgr::Instance;
+        details.ShowTableLoss(tilesDealt_, TableLink::TilesRemaining(), g ? g->timer : 0.0f, !level, g && g->dealNoMatch);
         SoundMgr::PlayOneShot(Clips::FAIL);
     }
     Show_GamePopup(GAME_POPUP::RESULT, true);

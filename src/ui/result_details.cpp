@@ -31,14 +31,14 @@ void ResultDetails::FillCard(ProgressCard& card, int done, int whole, const std:
     SetKeyText(card.text_Near, nearKey, {std::to_string(std::max(missing, 0))});
 }
 
-void ResultDetails::ShowTableLoss(int dealt, int remaining, float timer, bool challenge) {
+void ResultDetails::ShowTableLoss(int dealt, int remaining, float timer, bool challenge, bool noMatch) {
     dealt = std::max(dealt, remaining);
     FillCard(levelCard, dealt - remaining, dealt, "result_fail_near", remaining);
     // The cause line says the clock ran out; the clock line then reads 00:00.
     const bool timeOut = timer <= 0.0f;
     SetKeyText(text_TimeLeft, "result_fail_time", {CanvasMgr::TimerText(std::max(timer, 0.0f))});
-    SetKeyText(text_FailCause, timeOut ? "select_time" : "select_full");
-    if (img_FailIcon) img_FailIcon->sprite = timeOut ? "mdi:timer-off" : "mdi:heart-broken";
+    SetKeyText(text_FailCause, noMatch ? "msg_no_match" : timeOut ? "select_time" : "select_full");
+    if (img_FailIcon) img_FailIcon->sprite = noMatch ? "mdi:lock" : timeOut ? "mdi:timer-off" : "mdi:heart-broken";
     SetKeyText(text_FailDesc, challenge ? "result_fail_desc_challenge" : "result_fail_desc");
 }
 

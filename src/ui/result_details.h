@@ -20,7 +20,7 @@ public:
     };
     ProgressCard levelCard, arcadeCard;
     platform::TextWidget* text_TimeLeft = nullptr;
-    platform::TextWidget* text_FailCause = nullptr;  // what ended the deal: the clock or a full bar
+    platform::TextWidget* text_FailCause = nullptr;  // what ended the deal: the clock, a full bar, no meld left
     platform::ImageWidget* img_FailIcon = nullptr;   // its picture on the badge over the page
     platform::TextWidget* text_FailDesc = nullptr;
     platform::TextWidget* text_RewardName = nullptr;
@@ -29,10 +29,10 @@ public:
 
     void Bind(UiBinder& b);
 
-    // The loss page of a level or challenge: what ended it (the clock ran out, or the bar filled
-    // while time was left), cleared of dealt, the clock as it stopped, and the next step the page
-    // offers (a retry, or for a challenge the calendar from home).
-    void ShowTableLoss(int dealt, int remaining, float timer, bool challenge);
+    // The loss page of a level or challenge: what ended it (no meld left to make, the clock ran
+    // out, or the bar filled while time was left), cleared of dealt, the clock as it stopped, and
+    // the next step the page offers (a retry, or for a challenge the calendar from home).
+    void ShowTableLoss(int dealt, int remaining, float timer, bool challenge, bool noMatch);
     // The arcade's loss page: gold collected against the round's target.
     void ShowArcadeLoss(int collected, int target);
     // The arcade's win: the prize by name, its small picture in the gap of the reward line.

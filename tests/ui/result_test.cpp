@@ -100,11 +100,14 @@ TEST_F(UiFixture, TheLossPageShowsHowCloseTheDealCame) {
         float timer;
         const char *count, *near, *time, *desc, *cause, *icon;
         float fill;
+        bool noMatch = false;  // ended by the table: one tile left, no meld to make with it
     } cases[] = {
         {GAME_MODE::LEVEL, 60, 15, 32.4f, "45 / 60", "还差 15 张就通关了", "剩余时间 00:32", "别灰心，再试一次吧",
          "空槽满了", "mdi:heart-broken", 0.75f},
         {GAME_MODE::CHALLENGE, 120, 120, -0.02f, "0 / 120", "还差 120 张就通关了", "剩余时间 00:00",
          "回到主页，可从日历再次挑战", "时间耗尽", "mdi:timer-off", 0.0f},
+        {GAME_MODE::LEVEL, 60, 1, 20.0f, "59 / 60", "还差 1 张就通关了", "剩余时间 00:20", "别灰心，再试一次吧",
+         "没有可以消除的麻将了", "mdi:lock", 59.0f / 60.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -117,7 +120,13 @@ TEST_F(UiFixture, TheLossPageShowsHowCloseTheDealCame) {
         for (int i = 0; i < c.dealt - c.left; ++i) scene->tileMgr->tiles_All.pop_back();
         C().Update_TileInfo(false);
         G().timer = c.timer;
-        G().Game_Result(false, false);
+        if (c.noMatch) {
+            G().state = GAME_STATE::GAME;
+            DataMgr::Level_Lv = 1;  // as a deal in play has it
+            ASSERT_TRUE(G().Game_NoMatch());
+        } else {
+            G().Game_Result(false, false);
+        }
         EXPECT_EQ(Text("Result/Panel/Fail/Progress/Count"), c.count);
         EXPECT_FLOAT_EQ(W("Result/Panel/Fail/Progress/Back/Fill")->As<platform::ImageWidget>()->fillAmount, c.fill);
         EXPECT_EQ(Text("Result/Panel/Fail/Progress/Near"), c.near);
