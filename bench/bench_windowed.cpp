@@ -9,9 +9,10 @@
 // benchmark's own time); the submission through the driver (with the swap); the triangles
 // rasterised, the draw calls, the 3D pass's scale (below 1 where a software renderer cannot
 // draw it at full size in time), the share of the pass drawn afresh and of frames that drew the
-// sharp band afresh, and the process's peak memory while the screen was set up and shown. A still screen is neither drawn nor swapped: `frame_cpu_med_ms` (the whole frame's CPU
-// time, every thread of the process, the driver's included) is what it costs, and `drawn` the
-// share of frames that were drawn.
+// sharp band afresh, and the process's peak memory while the screen was set up and shown. A
+// still screen is neither drawn nor swapped: `frame_cpu_med_ms` (the whole frame's CPU time,
+// every thread of the process, the driver's included) is what it costs, and `drawn` the share
+// of frames that were drawn.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
