@@ -69,6 +69,16 @@ static_assert(std::size(kLitOrder) == kMeshKindCount - 2, "every opaque kind onc
 
 bool CastsShadow(int kind) { return LookOf(kind).castsShadow; }
 
+int ShadowMapSize(float radius, bool cpuRasterised) {
+    // A texel of about a fortieth of a tile's width where the CPU pays for every one (a pixel
+    // or less of the table at a phone's width), half that on a GPU; in steps of 128 so a
+    // region a little larger or smaller keeps its map.
+    const float texel = cpuRasterised ? 0.026f : 0.013f;
+    const int lo = cpuRasterised ? 512 : 1024, hi = cpuRasterised ? 1024 : 2048;
+    const int wanted = int(std::ceil(2.0f * std::max(radius, 0.0f) / texel / 128.0f)) * 128;
+    return std::clamp(wanted, lo, hi);
+}
+
 Shader& SceneRenderer::LitFor(int material) {
     std::unique_ptr<Shader>& p = lit_[size_t(material)];
     if (!p) {
@@ -89,7 +99,7 @@ Shader& SceneRenderer::LitFor(int material) {
 }
 
 SceneRenderer::SceneRenderer(std::string faceFont, bool cpuRasterised)
-    : cpuRasterised_(cpuRasterised), shadowSize_(cpuRasterised ? 512 : 1024) {
+    : cpuRasterised_(cpuRasterised), shadowSize_(ShadowMapSize(12.0f, cpuRasterised)) {
     // The tile program is the one every table frame needs: compile it now, so a shader error
     // shows at start; the others follow on first use.
     LitFor(kMatTile);
@@ -144,9 +154,7 @@ SceneRenderer::SceneRenderer(std::string faceFont, bool cpuRasterised)
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // 16 bits: a step is about a hundredth of the comparison's bias, and half the memory of 24.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    AllocateShadowMap();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -280,6 +288,13 @@ void SceneRenderer::DrawBatch(const GpuMesh& m, size_t first, size_t count) {
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
     triangles_ += (long long)(m.indexCount / 3) * (long long)count;
+}
+
+void SceneRenderer::AllocateShadowMap() {
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    // 16 bits: a step is about a hundredth of the comparison's bias, and half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
 }
 
 void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj, const Viewport* clip) {
@@ -426,6 +441,12 @@ void SceneRenderer::Draw(const SceneFrame& frame, const Viewport& vp, GLuint tar
     const Plan plan = ready ? *prepared_ : Prepare(frame, vp);
     prepared_.reset();
     ApplyShownScale();
+    // The map's texels follow the size of the region it covers: a new size is drawn afresh.
+    if (const int size = ShadowMapSize(frame.shadowRadius, cpuRasterised_); size != shadowSize_) {
+        shadowSize_ = size;
+        AllocateShadowMap();
+        shadowFilled_ = false;
+    }
     const glm::mat4& lightViewProj = plan.lightViewProj;
     const bool sameView = haveLast_ && params_ == lastParams_;
     const bool sameAsLast = keepFrames_ && sameView && upload_ == lastUpload_;
@@ -611,6 +632,9 @@ void SceneRenderer::DrawLit(const SceneFrame& frame, const Plan& plan, const Vie
         glUniform3fv(lit.Uniform("uCameraPos"), 1, glm::value_ptr(camPos));
         glUniform4fv(lit.Uniform("uOutlineColor"), 1, glm::value_ptr(frame.outlineColor));
         glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / float(shadowSize_));
+        // A texel's width in the map's depth (the light's box is 4 radii deep): the comparison's
+        // bias grows with it and with the slope of the surface to the light.
+        glUniform1f(lit.Uniform("uShadowBias"), 2.0f * frame.shadowRadius / float(shadowSize_) / (3.9f * frame.shadowRadius));
         glUniform4f(lit.Uniform("uCell"), float(atlasInfo_.columns), float(atlasInfo_.rows), 0, 0);
         glUniform1i(lit.Uniform("uFaces"), 0);
         glUniform1i(lit.Uniform("uShadow"), 1);

@@ -21,10 +21,13 @@
 
 namespace platform::render {
 
+// The shadow map's side in texels for a region of this radius (world units) seen from the light.
+int ShadowMapSize(float radius, bool cpuRasterised);
+
 class SceneRenderer {
 public:
     // Throws std::runtime_error when a shader fails. Where the CPU rasterises (cpuRasterised),
-    // each triangle and texel is paid for by the CPU: the shadow map has a quarter of the texels,
+    // each triangle and texel is paid for by the CPU: the shadow map's texels are twice as wide,
     // tiles small on screen are drawn from a lighter mesh, and the materials leave out detail
     // finer than a pixel of the (often reduced) pass. The tile faces come from faceFont.
     explicit SceneRenderer(std::string faceFont, bool cpuRasterised = false);
@@ -107,6 +110,8 @@ private:
     void EnsureFaces();
     void ApplyShownScale();
     void KeepFrame(const Viewport& vp, GLuint target);
+    // (Re)allocates the shadow map's texture at shadowSize_.
+    void AllocateShadowMap();
     // Draws the casters into the shadow map, only within clip (its texels) when given.
     void DrawShadowMap(const glm::mat4& lightViewProj, const Viewport* clip = nullptr);
     // Draws again only the part of the held picture in clip (target pixels): the bodies that may
@@ -132,7 +137,7 @@ private:
     bool cpuRasterised_;
     float shownScale_ = 1.0f;
     float biasedFor_ = 1.0f;  // the shown scale the faces' texture bias was set for
-    int shadowSize_;  // 1024: 2 MB; the filtered taps keep its edges soft
+    int shadowSize_;  // follows the region the map covers (ShadowMapSize)
     std::array<KindBatch, 2 * kMeshKindCount> batches_;
     std::vector<float> upload_;
     struct Queued {

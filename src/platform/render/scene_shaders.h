@@ -82,6 +82,7 @@ uniform sampler2D uNoise;       // tiling value noise, one random value per texe
 uniform vec4 uCell;             // atlas: columns, rows, unused, unused
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
+uniform float uShadowBias;      // a texel's width in the map's depth
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -107,19 +108,25 @@ vec3 Studio(vec3 R) {
     return env;
 }
 
-float Shadow() {
+// ndl: the surface's facing to the light (its normal dotted with the way to the light).
+float Shadow(float ndl) {
     vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Two filtered taps (each already a 2x2 comparison) on a diagonal, under a texel apart:
-    // soft enough to read as contact shade. Where the CPU shades every pixel, one filtered tap
-    // of a coarser map is as soft.
-    float z = p.z - 0.0015;
+    // Slope-scaled bias: a surface turned from the light spans more depth within a texel.
+    float slope = clamp(sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05), 0.0, 6.0);
+    float z = p.z - uShadowBias * (1.5 + 1.5 * slope);
+    // Percentage-closer filtering: each tap is already a filtered 2x2 comparison. Four taps
+    // half a texel off the centre weigh a 3x3 patch with a tent, so an edge fades over a few
+    // texels instead of stepping; where the CPU shades every pixel, two on a diagonal.
+    float t = uShadowTexel;
 #if CPU_RASTER
-    return texture(uShadow, vec3(p.xy, z));
+    return 0.5 * (texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z)) +
+                  texture(uShadow, vec3(p.xy - vec2(0.5, 0.5) * t, z)));
 #else
-    const vec2 o = vec2(0.75);
-    return 0.5 * (texture(uShadow, vec3(p.xy + o * uShadowTexel, z)) +
-                  texture(uShadow, vec3(p.xy - o * uShadowTexel, z)));
+    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z)));
 #endif
 }
 
@@ -272,8 +279,9 @@ void main() {
         emissive = base * 0.18;
     }
 
-    float diff = max(dot(N, L), 0.0);
-    float sh = Shadow();
+    float ndl = dot(N, L);
+    float diff = max(ndl, 0.0);
+    float sh = Shadow(ndl);
     vec3 H = normalize(L + V);
     float highlight = pow(max(dot(N, H), 0.0), shininess) * specStrength;
     vec3 specColor = MATERIAL == 1 || MATERIAL == 4 || MATERIAL == 7 ? mix(base, vec3(1.0), 0.4) : vec3(1.0);
