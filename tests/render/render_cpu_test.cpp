@@ -17,6 +17,23 @@
 
 using namespace platform::render;
 
+TEST(RenderShadowMap, ItsTexelsFollowTheRegionWithinBounds) {
+    struct Case { float radius; bool cpu; int want; };
+    const Case cases[] = {
+        {4.0f, true, 512},     // a small region: the least the CPU map has
+        {9.7f, true, 768},     // the table with its bar, where the CPU rasterises
+        {9.7f, false, 1536},   // the same on a GPU: texels half as wide
+        {40.0f, true, 1024},   // the largest fit: the most either has
+        {40.0f, false, 2048},
+        {0.0f, false, 1024},   // nothing to cover
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShadowMapSize(c.radius, c.cpu), c.want) << c.radius << " " << c.cpu;
+    // A region a little larger keeps its map; sizes come in steps of 128.
+    EXPECT_EQ(ShadowMapSize(9.7f, true), ShadowMapSize(9.8f, true));
+    for (float r = 0.0f; r < 45.0f; r += 0.37f) EXPECT_EQ(ShadowMapSize(r, false) % 128, 0) << r;
+    EXPECT_LE(ShadowMapSize(9.0f, true), ShadowMapSize(9.9f, true));
+}
+
 TEST(RenderLetterbox, KeepsTheCanvasAspectCentred) {
     struct Case { int w, h; Viewport want; };
     const Case cases[] = {

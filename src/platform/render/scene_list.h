@@ -45,6 +45,9 @@ struct SceneFrame {
 
 // Whether bodies of this kind cast shadows (the shadow map need only cover those).
 bool CastsShadow(int kind);
+// The shadow map's side in texels for a region of this radius (SceneFrame::shadowRadius): its
+// texels keep about one width in the world, within the bounds of the renderer's kind.
+int ShadowMapSize(float radius, bool cpuRasterised);
 
 // Appends every node under root (root included) that is active in the hierarchy and has a
 // mesh kind, with its world matrix, variant, flags and colour.

@@ -21,9 +21,6 @@
 
 namespace platform::render {
 
-// The shadow map's side in texels for a region of this radius (world units) seen from the light.
-int ShadowMapSize(float radius, bool cpuRasterised);
-
 class SceneRenderer {
 public:
     // Throws std::runtime_error when a shader fails. Where the CPU rasterises (cpuRasterised),
