@@ -23,7 +23,7 @@ TEST(RenderShadowMap, ItsTexelsFollowTheRegionWithinBounds) {
         {4.0f, true, 512},     // a small region: the least the CPU map has
         {9.7f, true, 768},     // the table with its bar, where the CPU rasterises
         {9.7f, false, 1536},   // the same on a GPU: texels half as wide
-        {40.0f, true, 1024},   // the largest fit: the most either has
+        {40.0f, true, 768},    // the largest fit: the most either has
         {40.0f, false, 2048},
         {0.0f, false, 1024},   // nothing to cover
     };

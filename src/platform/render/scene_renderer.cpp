@@ -71,10 +71,11 @@ bool CastsShadow(int kind) { return LookOf(kind).castsShadow; }
 
 int ShadowMapSize(float radius, bool cpuRasterised) {
     // A texel of about a fortieth of a tile's width where the CPU pays for every one (a pixel
-    // or less of the table at a phone's width), half that on a GPU; in steps of 128 so a
-    // region a little larger or smaller keeps its map.
+    // of the table in a 540-point window), half that on a GPU; in steps of 128, so a region a
+    // little larger or smaller keeps its map. The CPU's stays within 768: the arcade draws it
+    // afresh every frame while its ingots move.
     const float texel = cpuRasterised ? 0.026f : 0.013f;
-    const int lo = cpuRasterised ? 512 : 1024, hi = cpuRasterised ? 1024 : 2048;
+    const int lo = cpuRasterised ? 512 : 1024, hi = cpuRasterised ? 768 : 2048;
     const int wanted = int(std::ceil(2.0f * std::max(radius, 0.0f) / texel / 128.0f)) * 128;
     return std::clamp(wanted, lo, hi);
 }
