@@ -16,7 +16,6 @@
 
 namespace {
 constexpr const char* kFrameHandler = "EffectParticles";
-constexpr float kBannerGap = 14.0f;  // canvas pixels between the combo meter and its banner
 constexpr float kBarHalf = 90.0f;    // half the slot bar's band on the canvas
 
 bool ReadPop(const nlohmann::json& j, EffectItem::PopTiming& t, std::string& why) {
@@ -303,16 +302,20 @@ void EffectItem::ComboBanner(int combo) {
         ribbon->color = glm::vec4(glm::vec3(c) * 0.35f, 0.82f);
     }
     if (app_) app_->tweens.Kill(banner_, true);
-    // Its pivot is its top edge, so it grows downwards from just under the meter.
+    // Its pivot is its bottom edge, level with the meter's: it grows upwards over the meter it
+    // answers and the HUD, never over the table under them.
     if (meter_) {
+        const platform::Widget* line = meter_->Find("Back");
         const glm::vec2 s = banner_->Parent() ? banner_->Parent()->CanvasScale() : glm::vec2(1.0f);
-        const float top = banner_->CanvasRect().y;
-        banner_->position.y += (meter_->CanvasRect().Bottom() + kBannerGap - top) / std::max(s.y, 1e-6f);
+        const float bottom = banner_->CanvasRect().Bottom();
+        banner_->position.y += ((line ? line : meter_)->CanvasRect().Bottom() - bottom) / std::max(s.y, 1e-6f);
     }
     Pop(banner_, data_.combo, data_.comboScales[i], false);
     platform::Emitter sparks = data_.comboSparks;
     sparks.count = data_.comboSparks.count * (combo - 1);
-    Emit(sparks, banner_->CanvasRect().Center());
+    // From the meter's line, where the banner stands.
+    const platform::Rect r = banner_->CanvasRect();
+    Emit(sparks, {r.Center().x, r.Bottom()});
 }
 
 void EffectItem::WinCelebration(const std::string& titleKey, float waitSeconds) {

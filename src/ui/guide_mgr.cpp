@@ -92,11 +92,13 @@ void GuideMgr::ShowGuide(int i) {
     // it stands under the HUD.
     if (obj_Tips && i >= 0 && i <= 9) {
         obj_Tips->position.y = tipsY_;
-        // Under the HUD's lowest row, wherever a tall screen put it.
-        if (const platform::Widget* hud = canvas ? canvas->Find("Game/Hud/TileCaption") : nullptr) {
-            const float clear = hud->CanvasRect().Bottom() + kTipsGap * 0.5f - obj_Tips->CanvasRect().y;
-            if (clear > 0.0f) obj_Tips->position.y += clear;
-        }
+        // Under the HUD's lowest row and the combo meter over the table, wherever the screen's
+        // shape put them: on the felt's empty top edge, above the guide's tiles.
+        for (const char* above : {"Game/Hud/TileCaption", "Game/Hud/Batter"})
+            if (const platform::Widget* hud = canvas ? canvas->Find(above) : nullptr) {
+                const float clear = hud->CanvasRect().Bottom() + kTipsGap * 0.5f - obj_Tips->CanvasRect().y;
+                if (clear > 0.0f) obj_Tips->position.y += clear;
+            }
         if (i == 0 && rect_Continue)
             if (const platform::Widget* panel = rect_Continue->Parent()) {
                 const float below = panel->CanvasRect().Bottom() + obj_Tips->size.y * 0.5f + kTipsGap;

@@ -2,25 +2,20 @@
 #include "ui/hud_fit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/canvas_size.h"
 #include "platform/widgets/widget.h"
 
 namespace {
-// The second row: its band, the deal's meld chips and the tile count, with their captions.
-constexpr const char* kSecondRow[] = {"RowBand", "Rules", "RulesCaption", "TileCount", "TileCaption"};
-constexpr float kFirstRowBand = 175.0f;  // the top band's height over the first row alone
-
-bool InSecondRow(const std::string& name) {
-    return std::any_of(std::begin(kSecondRow), std::end(kSecondRow), [&](const char* n) { return name == n; });
-}
+constexpr float kHelpMargin = 10.0f;  // canvas units of band under the help button
 }  // namespace
 
 std::string HudFit::Bind(platform::Widget& root) {
     rows_.clear();
+    meter_ = nullptr;
     hud_ = root.Find("Game/Hud");
     follow_ = root.Find("PlayButtons");
+    help_ = root.Find("PlayButtons/Rule");
     if (!hud_ || !follow_) return "the HUD fit lacks Game/Hud or PlayButtons";
     for (auto& c : hud_->Children()) {
         platform::Widget& w = *c;
@@ -34,12 +29,19 @@ std::string HudFit::Bind(platform::Widget& root) {
             const float y = w.anchorMin.y * platform::kCanvasHeight + w.position.y;
             w.anchorMin.y = w.anchorMax.y = 1.0f;
             w.position.y = y - platform::kCanvasHeight;
+            meter_ = &w;
+            meterY_ = w.position.y;
         } else if (w.anchorMin.y == 0.0f && w.anchorMax.y == 0.0f) {
-            rows_.push_back({&w, w.position.y, InSecondRow(w.name)});
+            rows_.push_back({&w, w.position.y});
         }
     }
     applied_ = glm::vec2(-1.0f);
     return band_ ? "" : "the HUD fit lacks Game/Hud/TopBar";
+}
+
+void HudFit::SetTableRise(float canvasUnits) {
+    if (meter_) meter_->position.y = meterY_ - std::max(0.0f, canvasUnits);
+    applied_ = glm::vec2(-1.0f);
 }
 
 void HudFit::Update() {
@@ -47,16 +49,18 @@ void HudFit::Update() {
     const float height = hud_ ? hud_->CanvasRect().h : platform::kCanvasHeight;
     if (glm::vec2(down, height) == applied_) return;
     applied_ = {down, height};
-    // The meter goes down with the whole extra height, the first row by `down`: the second row
-    // takes the middle of the room between them.
-    drop_ = std::max(0.0f, (height - platform::kCanvasHeight - down) * 0.5f);
-    for (const Placed& p : rows_) {
-        p.widget->position.y = p.y + down + (p.second ? drop_ : 0.0f);
-        // The second row's own band shows only once the row has left the top band.
-        if (p.widget->name == "RowBand") p.widget->SetActive(drop_ > 0.0f);
-    }
+    for (const Placed& p : rows_) p.widget->position.y = p.y + down;
     if (band_) {
-        const float h = (drop_ > 0.0f ? kFirstRowBand : bandSize_.y) + down;
+        float h = bandSize_.y + down;
+        // The help button stands under the settings button at the band's side: the band holds it.
+        if (help_ && hud_) {
+            const float scale = std::max(hud_->CanvasScale().y, 1e-6f);
+            const float helpBottom = (help_->CanvasRect().Bottom() - hud_->CanvasRect().y) / scale;
+            // As far as the combo meter allows: on the reference screen they share the height.
+            const platform::Widget* meter = hud_->Find("Batter");
+            const float room = meter ? (meter->CanvasRect().y - hud_->CanvasRect().y) / scale : helpBottom + kHelpMargin;
+            h = std::max(h, std::min(helpBottom + kHelpMargin, room));
+        }
         band_->size.y = h;
         band_->position.y = h * band_->pivot.y + (bandPos_.y - bandSize_.y * band_->pivot.y);
     }

@@ -17,6 +17,7 @@ using platform::kCanvasWidth;
 using platform::Widget;
 
 constexpr float kEdgeBand = 300.0f;
+constexpr float kTableZoom = 1.06f;  // the most a tall screen brings the table closer
 // Placed by code in canvas pixels every frame or every use (the slot bar's buttons over the 3D
 // slots, the prop fly-in): they keep the top-left anchor their code assumes.
 constexpr const char* kPlacedByCode[] = {"TileBar", "PropFx", "Tips", "HintHand"};
@@ -104,6 +105,22 @@ float RigShift(const ScreenFitTargets& t, const ScreenFitResult& r) {
     if (std::abs(perUnit) < 1e-4f) return 0.0f;
     return (r.canvas.y - fromBottom - y0) / perUnit;
 }
+// How much higher over the bottom edge the table's far edge stands in the fitted view than in
+// the design's.
+float TableTopRise(const ScreenFitTargets& t, const ScreenFitResult& r) {
+    if (!t.tableTop || t.designFieldsOfView[0] <= 0.0f) return 0.0f;
+    platform::Node rig("FitRig");
+    rig.localPosition = t.rigPosition;
+    rig.SetLocalEuler(t.rigEuler);
+    platform::Camera camera(&rig);
+    camera.fieldOfView = t.designFieldsOfView[0];
+    camera.SetCanvasSize(platform::kCanvasSize);
+    const float design = kCanvasHeight - camera.WorldToScreen(*t.tableTop).canvas.y;
+    rig.localPosition.z += r.rigShiftZ;
+    camera.fieldOfView = t.designFieldsOfView[0] * r.fieldOfViewScale;
+    camera.SetCanvasSize(r.canvas);
+    return r.canvas.y - camera.WorldToScreen(*t.tableTop).canvas.y - design;
+}
 }  // namespace
 
 void AnchorForScreenShapes(Widget& canvasRoot) {
@@ -126,11 +143,15 @@ ScreenFitResult ApplyScreenFit(const ScreenFitTargets& t, int pixelsWide, int pi
     for (int i = 0; i < 2; ++i) {
         if (!t.fieldsOfView[i] || t.designFieldsOfView[i] <= 0.0f) continue;
         const float half = glm::radians(t.designFieldsOfView[i] * 0.5f);
-        *t.fieldsOfView[i] = glm::degrees(2.0f * std::atan(std::tan(half) * widen));
+        // The table's view takes some of a tall screen's height: it comes closer, up to where its
+        // frame meets the screen's sides.
+        const float zoom = i == 0 ? std::min(widen, kTableZoom) : 1.0f;
+        *t.fieldsOfView[i] = glm::degrees(2.0f * std::atan(std::tan(half) * widen / zoom));
         if (i == 0) r.fieldOfViewScale = *t.fieldsOfView[i] / t.designFieldsOfView[i];
     }
     r.rigShiftZ = RigShift(t, r);
     if (t.cameraRig) t.cameraRig->localPosition = t.rigPosition + glm::vec3(0.0f, 0.0f, r.rigShiftZ);
+    r.tableTopRise = TableTopRise(t, r);
 
     if (t.adaptive) AdaptiveTool::Apply(*t.adaptive, w, h);
     r.adaptiveY = t.adaptive ? t.adaptive->position.y : -AdaptiveTool::OffsetY(w, h);

@@ -31,6 +31,8 @@ struct ScreenFitTargets {
     // A point of the table (the slot bar) that keeps its distance from the screen's bottom edge,
     // where the thumb-sized buttons are, on every screen shape.
     std::optional<glm::vec3> keepAboveBottom;
+    // A point of the table's far edge: how much higher it stands than in the design is reported.
+    std::optional<glm::vec3> tableTop;
     float* fieldsOfView[2] = {nullptr, nullptr};  // the table's and the arcade's, rewritten
     float designFieldsOfView[2] = {0.0f, 0.0f};
     platform::Widget* adaptive = nullptr;  // the AdaptiveTool element
@@ -39,6 +41,7 @@ struct ScreenFitResult {
     glm::vec2 canvas{1080.0f, 1920.0f};
     float fieldOfViewScale = 1.0f;
     float rigShiftZ = 0.0f;
+    float tableTopRise = 0.0f;  // canvas units the table's far edge stands higher over the bottom
     float adaptiveY = 0.0f;
 };
 ScreenFitResult ApplyScreenFit(const ScreenFitTargets& targets, int pixelsWide, int pixelsHigh);

@@ -58,6 +58,8 @@ public:
     std::vector<std::unique_ptr<ShakeTipItem>> shakeTips;
     std::unique_ptr<LocalizedTree> localized;  // the canvas in the current language
 
+    HudFit& Hud() { return hudFit_; }
+
 private:
     void AddError(const std::string& e);
     void BindSettings();

@@ -137,8 +137,10 @@ TEST_F(EffectsFixture, AWinCelebratesOverTheTableUntilTheResultOpens) {
     EXPECT_FALSE(Open(GAME_POPUP::RESULT));
     // Never over the HUD: nothing shows above the combo meter while the celebration plays.
     const float hud = scene->ui->canvas.Root().Find("Game/Hud/Batter")->CanvasRect().Bottom();
+    // (once the last meld's banner and its sparks, which stand over the meter, have gone)
+    Step(0.4);
     float highest = 1e9f;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 10; ++i) {
         Step(0.1);
         for (const platform::Particle& p : E().Particles()->Pool())
             if (p.live && p.Alpha() > 0.05f) highest = std::min(highest, p.pos.y - p.Size() * 0.5f);
@@ -169,7 +171,7 @@ TEST_F(EffectsFixture, TapsGoThroughEveryEffectToTheTiles) {
     // The banner, the win caption and a burst laid over the tile (each places itself first).
     C().Show_MatchFX(1, true);
     E().ComboBanner(5);
-    E().Banner()->position = at - glm::vec2(540.0f, 40.0f);  // its pivot is its top edge
+    E().Banner()->position = at - glm::vec2(540.0f, -40.0f);  // its pivot is its bottom edge
     E().WinCelebration("result_win_level", 2.0f);
     E().WinTitle()->position = at - glm::vec2(540.0f, 0.0f);
     Step(0.35);

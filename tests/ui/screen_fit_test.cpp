@@ -74,44 +74,62 @@ struct ShapeFixture : UiFixture {
     }
 };
 
-// On a taller screen the table and its bar keep their distance from the bottom: the combo meter
-// stays just over the table, the HUD's first row moves down as far as its settings button does,
-// and the second row (meld chips, tile count) takes the room that opens between them.
-TEST_F(ShapeFixture, TheComboMeterStaysOnItsTableAndTheHudFillsTheRoomAboveIt) {
+// On a taller screen the table and its bar keep their distance from the bottom and the table's
+// view comes closer; the HUD stays one compact band at the top that moves down as far as its
+// settings button does and holds the help button; the combo meter stays just over the table, its
+// banner grows over the meter and never over the table, and the tutorial's line stands under both.
+TEST_F(ShapeFixture, TheHudStaysCompactAtTheTopAndTheTableTakesTheHeight) {
     auto rect = [this](const char* path) { return W(path)->CanvasRect(); };
+    const SceneBox& table = scene->sceneData.table;
+    auto screen = [this](glm::vec3 p) { return scene->camera.WorldToScreen(p).canvas; };
+    // The table's top face: left and right edges across, its far edge's height.
+    auto tableRect = [&] {
+        const glm::vec3 c = table.center + glm::vec3(0.0f, table.size.y * 0.5f, 0.0f);
+        const glm::vec2 left = screen(c - glm::vec3(table.size.x * 0.5f, 0.0f, 0.0f));
+        const glm::vec2 right = screen(c + glm::vec3(table.size.x * 0.5f, 0.0f, 0.0f));
+        const glm::vec2 far = screen(c + glm::vec3(0.0f, 0.0f, table.size.z * 0.5f));
+        return glm::vec3(left.x, right.x, far.y);
+    };
     auto measure = [&] {
-        const auto& slots = scene->sceneData.slots;
-        const float bar = scene->camera.WorldToScreen((slots.front() + slots[5]) * 0.5f).canvas.y;
-        return glm::vec2(bar - rect("Game/Hud/Batter").Bottom(), rect("Game/Hud/TimerBox").y - rect("PlayButtons/Setting").y);
+        return glm::vec2(tableRect().z - rect("Game/Hud/Batter").Bottom(), rect("Game/Hud/TimerBox").y - rect("PlayButtons/Setting").y);
     };
     scene->FitScreen(1080, 1920);
     Step(1.0 / 60.0);
     const glm::vec2 reference = measure();
+    const glm::vec3 referenceTable = tableRect();
     for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{1080, 1920}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         scene->FitScreen(w, h);
         Step(1.0 / 60.0);
         const glm::vec2 m = measure();
+        const float canvasW = scene->camera.canvasSize.x;
         EXPECT_NEAR(m.x, reference.x, 2.0f) << "the meter keeps its place over the table";
         EXPECT_NEAR(m.y, reference.y, 0.5f) << "the first row keeps level with the settings button";
-        EXPECT_NEAR(rect("Game/Hud/TopBar").y, 0.0f, 0.5f) << "the band starts at the screen's top edge";
-        EXPECT_GE(rect("Game/Hud/TopBar").Bottom(), rect("Game/Hud/TimerBox").Bottom()) << "and holds the first row";
-        const float above = rect("Game/Hud/Rules").y - rect("Game/Hud/TimerBox").Bottom();
-        const float below = rect("Game/Hud/Batter").y - rect("Game/Hud/TileCaption").Bottom();
-        EXPECT_GE(above, -5.0f);
-        EXPECT_GE(below, 0.0f) << "the second row stays clear of the meter";
+        const platform::Rect band = rect("Game/Hud/TopBar");
+        EXPECT_NEAR(band.y, 0.0f, 0.5f) << "the band starts at the screen's top edge";
+        for (const char* held : {"Game/Hud/TimerBox", "Game/Hud/TileCaption", "Game/Hud/RulesCaption"})
+            EXPECT_GE(band.Bottom(), rect(held).Bottom()) << "one band holds " << held;
+        EXPECT_LE(band.Bottom(), rect("Game/Hud/Batter").y + 0.5f) << "and stays clear of the meter";
+        EXPECT_LE(band.Bottom() - rect("PlayButtons/Rule").Bottom(), 40.0f) << "compact: no room left in it";
+        const glm::vec3 t = tableRect();
+        EXPECT_GE(t.x, -1.0f) << "the table's frame stays on screen";
+        EXPECT_LE(t.y, canvasW + 1.0f);
         if (h * 1080 > w * 1920 * 1.1) {
-            EXPECT_GT(above, 100.0f);
-            EXPECT_GT(below, 100.0f) << "the room is shared, not left in one gap";
-        } else {
-            EXPECT_GE(rect("Game/Hud/TopBar").Bottom(), rect("Game/Hud/TileCaption").Bottom()) << "one band for both rows";
+            EXPECT_GE(band.Bottom(), rect("PlayButtons/Rule").Bottom()) << "the help button hangs in no gap";
+            EXPECT_GT((t.y - t.x) / canvasW, (referenceTable.y - referenceTable.x) / 1080.0f * 1.04f)
+                << "a tall screen shows the table larger";
         }
+        // The banner at its largest, at the top of its pop.
+        C().effects.ComboBanner(5);
+        Step(C().effects.Values().combo.pop + 1.0 / 60.0);
+        EXPECT_LE(rect("Game/Fx/Combo").Bottom(), t.z + 1.0f) << "the x5 banner keeps off the table";
+        EXPECT_GE(rect("Game/Fx/Combo").y, 0.0f);
+        Step(C().effects.Values().combo.Total());
+        GuideMgr::Instance->ShowGuide(1);
+        for (const char* above : {"Game/Hud/TileCaption", "Game/Hud/Batter"})
+            EXPECT_GE(rect("Guide/Tips").y, rect(above).Bottom()) << "the tutorial's line stands under " << above;
+        GuideMgr::Instance->HideGuide();
     }
-    // The tutorial's line stands under the HUD's rows wherever they went.
-    scene->FitScreen(1080, 2400);
-    Step(1.0 / 60.0);
-    GuideMgr::Instance->ShowGuide(1);
-    EXPECT_GE(rect("Guide/Tips").y, rect("Game/Hud/TileCaption").Bottom());
 }
 
 TEST_F(ShapeFixture, TallAndWideScreensKeepEverythingOnScreen) {
