@@ -139,7 +139,8 @@ TEST_F(PlayHintsTest, TheTutorialSaysEachStepNudgesAMissAndShowsItsOwnHud) {
     EXPECT_GE(W("Guide/Tips")->CanvasRect().y, W("Rules/Panel")->CanvasRect().Bottom());
     (void)Click("RuleClose");
     Step(0.2);
-    EXPECT_LT(W("Guide/Tips")->CanvasRect().Bottom(), W("Guide/Touched")->CanvasRect().y + 220.0f) << "under the HUD";
+    EXPECT_GE(W("Guide/Tips")->CanvasRect().y, W("Game/Hud/Batter")->CanvasRect().Bottom()) << "under the combo meter";
+    EXPECT_LT(W("Guide/Tips")->CanvasRect().Bottom(), W("Guide/Touched")->CanvasRect().y + 280.0f) << "at the table's top";
     for (int i : {0, 1, 5, 9}) {
         m.ShowGuide(i);
         EXPECT_TRUE(Shown("Guide/Tips")) << i;
