@@ -185,9 +185,14 @@ public:
             return t;
         }
         // For big piles pushed from one side, like the arcade machine's ingots.
+        // An ingot creeping at under 0.4 units a second lies still; it sleeps after half a second
+        // of it, so only the pile's front and what the pusher moves stay awake.
         static Tuning ForPushedPiles() {
             Tuning t;
             t.localSleep = true;
+            t.linearSleepThreshold = 0.4f;
+            t.angularSleepThreshold = 0.5f;
+            t.deactivationTime = 0.5f;
             t.depenetration = 0.8f;
             t.speculativeContacts = true;
             return t;
