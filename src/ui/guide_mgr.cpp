@@ -58,6 +58,7 @@ std::string GuideMgr::Bind(platform::Widget& root, const platform::Camera* mainC
     if (tipsText && !text_Tips) missing += (missing.empty() ? "" : ", ") + std::string("Guide/Tips/Text (not a text)");
     mask = GuideMask(m);
     if (obj_Tips) tipsY_ = obj_Tips->position.y;
+    if (rect_Touched) touchedPos_ = rect_Touched->position, touchedSize_ = rect_Touched->size;
     art_ = hand ? hand->Child("Art") : nullptr;
     // At creation: bubble, overlay and hand hidden.
     SetShown(obj_Tips, false);
@@ -82,6 +83,7 @@ void GuideMgr::ShowGuide(int i) {
         mask.SetTarget(rect_Continue);
         PlaceHand(GetCornerScreenPos(rect_Continue));
     } else if (i >= 1 && i <= 9) {
+        FitTouchedToGuideTiles();
         mask.SetTarget(rect_Touched);
         PlaceHand(GetScreenPos(i - 1));
     }
@@ -164,6 +166,27 @@ glm::vec3 GuideMgr::GetScreenPos(int tileIndex) {
     }
     offset.x = tileIndex >= 0 && tileIndex < static_cast<int>(kTileNudge.size()) ? kTileNudge[static_cast<size_t>(tileIndex)] : 0.5f;
     return point + offset;
+}
+
+void GuideMgr::FitTouchedToGuideTiles() {
+    TileMgr* board = TileMgr::Instance;
+    if (!rect_Touched || !board || !camera) return;
+    // The layout's rect holds the table of the reference screen; a taller or wider screen draws
+    // the tiles elsewhere, and a tile outside the hole could never be tapped.
+    constexpr float kMargin = 140.0f;  // canvas pixels around a tile's centre: its face and more
+    rect_Touched->position = touchedPos_;
+    rect_Touched->size = touchedSize_;
+    const platform::Rect r = rect_Touched->CanvasRect();
+    glm::vec2 lo{r.x, r.y}, hi{r.Right(), r.Bottom()};
+    for (const glm::vec3& t : board->tile_Trans) {
+        const platform::ScreenPoint sp = camera->WorldToScreen(t);
+        if (!sp.inFront) continue;
+        lo = glm::min(lo, sp.canvas - kMargin);
+        hi = glm::max(hi, sp.canvas + kMargin);
+    }
+    const glm::vec2 s = glm::max(rect_Touched->CanvasScale(), glm::vec2(1e-6f));
+    rect_Touched->position += (lo - glm::vec2(r.x, r.y)) / s;
+    rect_Touched->size = (hi - lo) / s;
 }
 
 glm::vec3 GuideMgr::GetCornerScreenPos(const platform::Widget* rt) {

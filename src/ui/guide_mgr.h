@@ -91,6 +91,9 @@ private:
     float tipsY_ = 0.0f;  // the bubble's place from the layout
     platform::Widget* art_ = nullptr;  // the drawn hand inside Guide/Hand, shifted onto its fingertip
     float artShift_ = 0.0f;            // canvas pixels from the pivot to the fingertip
+    glm::vec2 touchedPos_{0.0f}, touchedSize_{0.0f};  // the table's hole as the layout places it
+    // The table's hole grown to hold every guide tile wherever the screen's shape draws them.
+    void FitTouchedToGuideTiles();
     void PlaceHand(glm::vec3 world);
     float TileEdgeShift(int tileIndex) const;
     void PoseArt(double realTime);  // the drawn hand on its fingertip, poking

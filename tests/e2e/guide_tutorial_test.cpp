@@ -112,6 +112,35 @@ TEST_F(Tutorial, PlayedFromTheSettingsToTheLevelUp) {
     EXPECT_GT(s["tiles"].size(), 0u);
 }
 
+// On every screen shape the hand's tile lies inside the hole, and each guide tile in turn takes
+// its tap: a tall phone draws the table lower than the reference screen, and a hole left where
+// the reference put the table would refuse the tiles below it and hold the tutorial for good.
+TEST_F(Tutorial, EveryStepCanBeTakenOnEveryScreenShape) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        scene->FitScreen(w, h);
+        ToMenu();
+        Json s = OpenTutorial();
+        ASSERT_EQ(Click("RuleClose"), "");
+        s = State();
+        std::vector<int> ids;
+        for (const Json& t : s["tiles"]) ids.push_back(t["id"]);
+        ASSERT_EQ(ids.size(), 9u);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            s = State();
+            const Json hole = s["guide"]["hole"], hand = s["guide"]["hand"];
+            const float hx = hand[0], hy = hand[1];
+            const float x = hole[0], y = hole[1], hw = hole[2], hh = hole[3];
+            EXPECT_TRUE(hx >= x && hx <= x + hw && hy >= y && hy <= y + hh)
+                << "step " << k + 1 << ": hand " << hand.dump() << " outside the hole " << hole.dump();
+            ASSERT_TRUE(Tap(ids[k])) << "guide tile " << k << " refused";
+            Step(0.3);
+        }
+        Step(4.0);
+        LeavePlay();
+    }
+}
+
 // Whatever the player did before, the replay is a level deal on a clean table under the table's
 // camera, no older clock runs through it, and the level-up deals the level the player is on.
 TEST_F(Tutorial, AReplayAfterAnyPlayRunsCleanAndEndsInTheLevel) {
