@@ -172,8 +172,8 @@ public:
         float depenetration = 0.2f;
         // Boxes moving fast enough to close their gap within a step get contacts at their
         // distance before they meet, so a fast one stops at the face of what it hits rather
-        // than sinking into it for the solver to part (see physics_speculative.cpp).
-        bool speculativeContacts = false;
+        // than sinking into it for the solver to part (see physics_lookahead.cpp).
+        bool lookaheadContacts = false;
 
         // For a heap of tiles dropped on the table: each tile sleeps as soon as it lies still
         // (creeping at under 0.4 units a second), not only once the whole heap is.
@@ -194,7 +194,7 @@ public:
             t.angularSleepThreshold = 0.5f;
             t.deactivationTime = 0.5f;
             t.depenetration = 0.8f;
-            t.speculativeContacts = true;
+            t.lookaheadContacts = true;
             return t;
         }
     };

@@ -135,11 +135,11 @@ struct TriggerVolume::State {
 void LocalSleepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                             const btDispatcherInfo& info);
 
-// The narrowphase of a pair followed by speculative contacts for boxes closing fast, alone or
-// after LocalSleepNearCallback; see physics_speculative.cpp.
-void AddSpeculativeContacts(btBroadphasePair& pair, const btDispatcherInfo& info);
-void SpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-void LocalSleepSpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+// The narrowphase of a pair followed by lookahead contacts for boxes closing fast, alone or
+// after LocalSleepNearCallback; see physics_lookahead.cpp.
+void AddLookaheadContacts(btBroadphasePair& pair, const btDispatcherInfo& info);
+void LookaheadNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+void LocalSleepLookaheadNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                        const btDispatcherInfo& info);
 
 // Bullet's island manager with local sleeping; see physics_islands.cpp.
@@ -300,20 +300,20 @@ struct PhysicsWorld::Impl {
         ChooseNearCallback();
     }
 
-    // Bullet's narrowphase of a pair, with what local sleeping on carriers and speculative
+    // Bullet's narrowphase of a pair, with what local sleeping on carriers and lookahead
     // contacts add to it.
     void ChooseNearCallback() {
         if (hasCarriers)
-            dispatcher.setNearCallback(tuning.speculativeContacts ? LocalSleepSpeculativeNearCallback : LocalSleepNearCallback);
+            dispatcher.setNearCallback(tuning.lookaheadContacts ? LocalSleepLookaheadNearCallback : LocalSleepNearCallback);
         else
-            dispatcher.setNearCallback(tuning.speculativeContacts ? SpeculativeNearCallback
+            dispatcher.setNearCallback(tuning.lookaheadContacts ? LookaheadNearCallback
                                                                   : btCollisionDispatcher::defaultNearCallback);
     }
 
-    // Bullet's swept-sphere test for fast bodies, which speculative contacts make needless
+    // Bullet's swept-sphere test for fast bodies, which lookahead contacts make needless
     // for a box (a compound keeps it).
     void ApplyCcd(RigidBody::State& s) const {
-        s.body->setCcdMotionThreshold(tuning.speculativeContacts && !s.compound ? 0 : s.ccdMotion);
+        s.body->setCcdMotionThreshold(tuning.lookaheadContacts && !s.compound ? 0 : s.ccdMotion);
     }
 
     // Local sleeping: a sleeping body held still as scenery, and back.

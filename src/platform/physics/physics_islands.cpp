@@ -52,7 +52,7 @@ btVector3 ContactDirection(const btPersistentManifold& m) {
     return normal.fuzzyZero() ? normal : normal.normalized();
 }
 
-// A contact in force: speculative points further apart (physics_speculative.cpp) only hold a
+// A contact in force: lookahead points further apart (physics_lookahead.cpp) only hold a
 // body closing fast, and wake, carry or join nothing.
 constexpr btScalar kNearGap = 0.02f;
 bool Near(const btPersistentManifold& m) {

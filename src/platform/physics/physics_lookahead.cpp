@@ -1,4 +1,4 @@
-// Speculative contacts. Bullet's box-box test reports boxes only once they are inside each
+// Lookahead contacts. Bullet's box-box test reports boxes only once they are inside each
 // other, so a box falling faster than its own thickness a step sinks into what it lands on
 // before the solver sees the contact. Here a box that can close the gap to another box within
 // the coming step gets contact points at their present distance; the solver holds a point at
@@ -115,7 +115,7 @@ bool Awake(const btCollisionObject* o) {
 
 }  // namespace
 
-void AddSpeculativeContacts(btBroadphasePair& pair, const btDispatcherInfo& info) {
+void AddLookaheadContacts(btBroadphasePair& pair, const btDispatcherInfo& info) {
     if (!pair.m_algorithm) return;
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -187,15 +187,15 @@ void AddSpeculativeContacts(btBroadphasePair& pair, const btDispatcherInfo& info
     }
 }
 
-void SpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void LookaheadNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    AddSpeculativeContacts(pair, info);
+    AddLookaheadContacts(pair, info);
 }
 
-void LocalSleepSpeculativeNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+void LocalSleepLookaheadNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                        const btDispatcherInfo& info) {
     LocalSleepNearCallback(pair, dispatcher, info);
-    AddSpeculativeContacts(pair, info);
+    AddLookaheadContacts(pair, info);
 }
 
 }  // namespace platform

@@ -20,10 +20,10 @@ struct Landing {
     float offset = 0;  // across, from the box below
 };
 
-float DeepestLanding(const Landing& c, bool speculative) {
+float DeepestLanding(const Landing& c, bool lookahead) {
     PhysicsScene w;
     PhysicsWorld::Tuning t = PhysicsWorld::Tuning::ForPushedPiles();
-    t.speculativeContacts = speculative;
+    t.lookaheadContacts = lookahead;
     w.physics.SetTuning(t);
     w.Floor();
     if (c.onBox) {
@@ -44,7 +44,7 @@ float DeepestLanding(const Landing& c, bool speculative) {
 
 }  // namespace
 
-TEST(PhysicsSpeculative, FastLandingsDoNotSinkIn) {
+TEST(PhysicsLookahead, FastLandingsDoNotSinkIn) {
     const Landing cases[] = {
         {"straight down onto the floor", {0, -10, 0}, {0, 0, 0}, false, false},
         {"fast straight down onto the floor", {0, -18, 0}, {0, 0, 0}, false, false},
