@@ -88,20 +88,31 @@ void AnchorChildren(Widget& group) {
 // ScreenMatchTool moves its rig along z as the view widens so that the front of the table keeps
 // its place on screen. This scene's rig stands differently, so the move is solved for directly:
 // the slot bar keeps its distance (in canvas units) from the bottom edge.
+// The table's camera as the design places it, on the reference canvas; Widen gives it the
+// fitted screen's view and canvas.
+struct DesignView {
+    platform::Node rig{"FitRig"};
+    platform::Camera camera{&rig};
+    explicit DesignView(const ScreenFitTargets& t) {
+        rig.localPosition = t.rigPosition;
+        rig.SetLocalEuler(t.rigEuler);
+        camera.fieldOfView = t.designFieldsOfView[0];
+        camera.SetCanvasSize(platform::kCanvasSize);
+    }
+    void Widen(const ScreenFitTargets& t, const ScreenFitResult& r) {
+        camera.fieldOfView = t.designFieldsOfView[0] * r.fieldOfViewScale;
+        camera.SetCanvasSize(r.canvas);
+    }
+    float CanvasY(const glm::vec3& world) const { return camera.WorldToScreen(world).canvas.y; }
+};
 float RigShift(const ScreenFitTargets& t, const ScreenFitResult& r) {
     if (!t.keepAboveBottom || t.designFieldsOfView[0] <= 0.0f) return 0.0f;
-    platform::Node rig("FitRig");
-    rig.localPosition = t.rigPosition;
-    rig.SetLocalEuler(t.rigEuler);
-    platform::Camera camera(&rig);
-    camera.fieldOfView = t.designFieldsOfView[0];
-    camera.SetCanvasSize(platform::kCanvasSize);
-    const float fromBottom = kCanvasHeight - camera.WorldToScreen(*t.keepAboveBottom).canvas.y;
-    camera.fieldOfView = t.designFieldsOfView[0] * r.fieldOfViewScale;  // the widened view
-    camera.SetCanvasSize(r.canvas);
-    const float y0 = camera.WorldToScreen(*t.keepAboveBottom).canvas.y;
-    rig.localPosition.z += 1.0f;
-    const float perUnit = camera.WorldToScreen(*t.keepAboveBottom).canvas.y - y0;
+    DesignView view(t);
+    const float fromBottom = kCanvasHeight - view.CanvasY(*t.keepAboveBottom);
+    view.Widen(t, r);
+    const float y0 = view.CanvasY(*t.keepAboveBottom);
+    view.rig.localPosition.z += 1.0f;
+    const float perUnit = view.CanvasY(*t.keepAboveBottom) - y0;
     if (std::abs(perUnit) < 1e-4f) return 0.0f;
     return (r.canvas.y - fromBottom - y0) / perUnit;
 }
@@ -109,17 +120,11 @@ float RigShift(const ScreenFitTargets& t, const ScreenFitResult& r) {
 // the design's.
 float TableTopRise(const ScreenFitTargets& t, const ScreenFitResult& r) {
     if (!t.tableTop || t.designFieldsOfView[0] <= 0.0f) return 0.0f;
-    platform::Node rig("FitRig");
-    rig.localPosition = t.rigPosition;
-    rig.SetLocalEuler(t.rigEuler);
-    platform::Camera camera(&rig);
-    camera.fieldOfView = t.designFieldsOfView[0];
-    camera.SetCanvasSize(platform::kCanvasSize);
-    const float design = kCanvasHeight - camera.WorldToScreen(*t.tableTop).canvas.y;
-    rig.localPosition.z += r.rigShiftZ;
-    camera.fieldOfView = t.designFieldsOfView[0] * r.fieldOfViewScale;
-    camera.SetCanvasSize(r.canvas);
-    return r.canvas.y - camera.WorldToScreen(*t.tableTop).canvas.y - design;
+    DesignView view(t);
+    const float design = kCanvasHeight - view.CanvasY(*t.tableTop);
+    view.rig.localPosition.z += r.rigShiftZ;
+    view.Widen(t, r);
+    return r.canvas.y - view.CanvasY(*t.tableTop) - design;
 }
 }  // namespace
 
